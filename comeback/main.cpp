@@ -1,0 +1,7 @@
+// Entry point of comeback_report: its texts and steps handed to the shell.
+#include "comeback_run.h"
+#include "platform/main_window.h"
+
+int main(int argc, char** argv) {
+  return quillbox::RunReportProgram(quillbox::ComebackProgram(), argc, argv);
+}

@@ -1,0 +1,48 @@
+// File seam: the few operations the reader and the writer need from the
+// operating system. One backend per platform (shell/posix, shell/win32);
+// nothing here throws, every failure comes back with the system's reason.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quillbox {
+
+// A file opened for sole reading.
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+  // Reads up to `size` bytes starting at byte `offset` into `buffer`.
+  // Returns the number of bytes read, 0 at the end of the file, or -1 on
+  // failure with the system's reason in `reason`.
+  virtual std::int64_t read_at(std::uint64_t offset, char* buffer, std::size_t size,
+                               std::string& reason) = 0;
+};
+
+// A file opened for sole writing, already emptied.
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  // Hands `size` bytes to the system at the end of what was written before,
+  // in one call. Returns the number of bytes the system took (fewer than
+  // `size` is a cut-short write), or -1 on failure with the reason.
+  virtual std::int64_t write(const char* data, std::size_t size, std::string& reason) = 0;
+  // Sets the end of the file at the current position (called once, before
+  // the file is released). Returns false with the reason on failure.
+  virtual bool finish(std::string& reason) = 0;
+};
+
+// Opens an existing file for reading, shared with nobody: fails when another
+// holder has it, when it is missing, a folder or unreadable. Returns null
+// with the system's reason on failure.
+std::unique_ptr<ReadableFile> OpenFileForReading(const std::string& name, std::string& reason);
+
+// Opens a file for writing, shared with nobody, creating it when missing,
+// and only then empties it, so that a file somebody else holds (the game log
+// of the same run, a report open in a spreadsheet) is never emptied. Returns
+// null with the system's reason on failure; the file is then as it was.
+std::unique_ptr<WritableFile> OpenFileForWriting(const std::string& name, std::string& reason);
+
+}  // namespace quillbox
