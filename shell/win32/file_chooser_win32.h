@@ -1,0 +1,26 @@
+// The Win32 open-file and save-file choosers, for the main window's click
+// handling. They only ask for a name; they never open the file.
+#pragma once
+
+#include "platform/file_chooser.h"
+
+namespace quillbox {
+
+class Win32FileChooser : public FileChooser {
+ public:
+  // `os_major_version` is the major version that start-up read from the
+  // system: from 5 on the chooser record has its full size, before that the
+  // older, shorter one.
+  explicit Win32FileChooser(unsigned os_major_version) : os_major_version_(os_major_version) {}
+
+  // Runs GetOpenFileNameA or GetSaveFileNameA, placed at (x, y) from the
+  // owner's outer corner and brought to the foreground. Returns the name in
+  // the chooser's buffer up to its first NUL, or "" after cancel, close or
+  // any failure of the chooser.
+  std::string choose(const FileChooserRequest& request) override;
+
+ private:
+  unsigned os_major_version_;
+};
+
+}  // namespace quillbox
