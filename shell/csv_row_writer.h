@@ -50,14 +50,15 @@ class CsvRowWriter {
   const std::string& failure() const { return failure_; }
 
  private:
-  void emit(const char* data, std::size_t size);   // to the buffer or the sink
+  void emit(const char* data, std::size_t size);       // to the buffer or the sink
   void hand_over(const char* data, std::size_t size);  // one write to the sink
   void flush();
   void record_failure(const std::string& reason);
 
   std::unique_ptr<WritableFile> sink_;
   std::size_t buffer_size_;
-  std::string buffer_;    // pending bytes (buffered mode), or the scratch of write_value
+  std::string buffer_;   // pending bytes (buffered mode only)
+  std::string scratch_;  // quote, text, quote of one value (unbuffered mode)
   std::string failure_;
 };
 

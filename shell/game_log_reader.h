@@ -75,16 +75,16 @@ class GameLogReader {
   const std::string& failure() const { return failure_; }
 
  private:
-  bool fetch();                 // next block at position_; false at end or failure
-  bool has_byte();              // a byte is available at the read position
+  bool fetch();  // next block at the read position; false at end or failure
   void record_failure(const std::string& reason);
 
   std::unique_ptr<ReadableFile> source_;
-  std::vector<char> block_;     // the current block
-  std::uint64_t position_ = 0;  // file offset of the current byte
-  std::size_t block_length_ = 0;
-  std::size_t index_ = 0;       // current byte within block_
-  bool ended_ = false;          // the data has ended or a fetch failed
+  std::vector<char> block_;        // the current block, block_size bytes
+  std::uint64_t block_start_ = 0;  // file offset of block_[0]
+  std::size_t block_length_ = 0;   // bytes fetched into block_
+  std::size_t index_ = 0;          // the read position within block_
+  bool ended_ = false;             // the data has ended or a fetch failed
+  bool fetch_failed_ = false;      // a fetch failed (the data ended early)
   std::string failure_;
 };
 

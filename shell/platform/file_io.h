@@ -29,8 +29,8 @@ class WritableFile {
   // in one call. Returns the number of bytes the system took (fewer than
   // `size` is a cut-short write), or -1 on failure with the reason.
   virtual std::int64_t write(const char* data, std::size_t size, std::string& reason) = 0;
-  // Sets the end of the file at the current position (called once, before
-  // the file is released). Returns false with the reason on failure.
+  // Sets the end of the file at the current position and releases the file
+  // (called once, last). Returns false with the reason on failure.
   virtual bool finish(std::string& reason) = 0;
 };
 
@@ -44,5 +44,20 @@ std::unique_ptr<ReadableFile> OpenFileForReading(const std::string& name, std::s
 // of the same run, a report open in a spreadsheet) is never emptied. Returns
 // null with the system's reason on failure; the file is then as it was.
 std::unique_ptr<WritableFile> OpenFileForWriting(const std::string& name, std::string& reason);
+
+// The process's standard output as a sink (the command-line tool's "-o -").
+// Bytes go out as they are handed over; finish() succeeds and does nothing,
+// and the standard output is never closed. Never null.
+std::unique_ptr<WritableFile> StandardOutputFile();
+
+// Why `name` is refused before the system ever sees it: an empty name, or
+// one holding "*" or "?" (a pattern, not a file). "" when it is acceptable.
+inline std::string RefusedFileName(const std::string& name) {
+  if (name.empty()) return "No file name was given.";
+  if (name.find_first_of("*?") != std::string::npos) {
+    return "The file name holds a wildcard character (* or ?).";
+  }
+  return "";
+}
 
 }  // namespace quillbox
