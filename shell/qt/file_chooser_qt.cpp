@@ -1,1 +1,100 @@
-// PLACEHOLDER: being written
+// The Qt choosers: a request in the Windows chooser's words mapped onto a
+// non-native QFileDialog. No hook is needed: the dialog is placed before it
+// is shown, and Qt keeps the working folder as it was.
+#include "file_chooser_qt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+#include <QWidget>
+#include <algorithm>
+
+namespace quillbox {
+
+namespace {
+
+// The next NUL-ended part of `text` from `pos` (to the end when no NUL
+// follows), moving `pos` past its NUL.
+std::string NextPart(const std::string& text, std::size_t& pos) {
+  const std::size_t end = std::min(text.find('\0', pos), text.size());
+  std::string part = text.substr(pos, end - pos);
+  pos = end + 1;
+  return part;
+}
+
+QString FromBytes(const std::string& bytes) {
+  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// Qt's dialog records its history, last folder and view in the user's
+// settings file when it is destroyed, and reads them back the next time.
+// The programs keep no settings and write nothing but the report, so the
+// user settings are pointed at a place where no folder can ever be made:
+// nothing is written there and nothing is read back.
+void KeepNoDialogSettings() {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
+// The chooser's corner at the owner's outer corner plus (x, y), as the
+// Windows chooser is placed; on the screen at (x, y) without an owner.
+// Moving it before it is shown keeps Qt from centring it over the owner.
+void Place(QFileDialog& dialog, const QWidget* owner, int x, int y) {
+  const QPoint corner = owner != nullptr ? owner->frameGeometry().topLeft() : QPoint(0, 0);
+  dialog.move(corner + QPoint(x, y));
+}
+
+}  // namespace
+
+QStringList ChooserNameFilters(const std::string& filters) {
+  QStringList list;
+  std::size_t pos = 0;
+  while (pos < filters.size()) {
+    const std::string display_name = NextPart(filters, pos);
+    if (display_name.empty() || pos > filters.size()) break;
+    QString patterns = FromBytes(NextPart(filters, pos));
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    list.append(FromBytes(display_name) + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+  }
+  return list;
+}
+
+QString ChooserInitialFolder(const std::string& folder) {
+  const QString name = FromBytes(folder);
+  if (!name.isEmpty() && QFileInfo(name).isDir()) return name;
+  return QDir::homePath();
+}
+
+std::string QtFileChooser::choose(const FileChooserRequest& request) {
+  KeepNoDialogSettings();
+  auto* owner = static_cast<QWidget*>(request.owner);
+  const bool save = request.kind == ChooserKind::kSave;
+
+  QFileDialog dialog(owner, FromBytes(request.title), ChooserInitialFolder(request.initial_folder));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // No question before an existing file is written over: the report is
+  // simply replaced, as the Windows chooser without its overwrite prompt does.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode((request.options & kChooserFileMustExist) != 0 ? QFileDialog::ExistingFile
+                                                                    : QFileDialog::AnyFile);
+  // Qt matches name patterns by case only when asked to; the patterns are
+  // Windows patterns, which never are, so GL2019.TXT shows under "GL*.txt".
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+  const QStringList name_filters = ChooserNameFilters(request.filters);
+  dialog.setNameFilters(name_filters);
+  if (!name_filters.isEmpty()) dialog.selectNameFilter(name_filters.first());
+  dialog.setDefaultSuffix(FromBytes(request.default_extension));
+  // The Windows chooser's name buffer takes 259 characters of start name.
+  if (!request.start_name.empty()) dialog.selectFile(FromBytes(request.start_name.substr(0, 259)));
+  dialog.setWindowModality(Qt::ApplicationModal);
+  Place(dialog, owner, request.x, request.y);
+
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return {};
+  return QFile::encodeName(chosen.first()).toStdString();
+}
+
+}  // namespace quillbox

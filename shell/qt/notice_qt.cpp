@@ -1,1 +1,30 @@
-// PLACEHOLDER: being written
+// The Qt notice box. The texts arrive as bytes and become Qt text here, once.
+#include "notice_qt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <chrono>
+#include <thread>
+
+namespace quillbox {
+
+void QtNoticeBox::show(const std::string& text, const std::string& caption) {
+  if (QApplication::instance() == nullptr) return;
+  // The same short pause before every notice as the Windows programs make.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  QMessageBox box(QMessageBox::NoIcon,
+                  QString::fromLocal8Bit(caption.data(), static_cast<qsizetype>(caption.size())),
+                  QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())),
+                  QMessageBox::Ok);
+  // Plain text: a game log's name or a line score is shown as it is, and a
+  // line feed breaks the line.
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Ok);
+  // Escape and the close box both press OK.
+  box.setEscapeButton(QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  (void)box.exec();  // the answer is always OK; nobody asks for it
+}
+
+}  // namespace quillbox
