@@ -6,6 +6,7 @@ WINBUILD := build-win
 CMAKE_FLAGS ?= -DQUILLBOX_WERROR=ON
 
 .PHONY: all bootstrap build build-linux build-win test test-linux test-win demo run bench fuzz clean
+.PHONY: test-asan test-fuzz
 
 all: build
 
@@ -32,7 +33,32 @@ test-linux: build-linux
 test-win: build-win
 	scripts/wine-env.sh ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS)
 
-test: test-linux test-win
+test: test-linux test-win test-asan test-fuzz
+
+# The unit and report tests again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (no Qt: the toolkit's own libraries are not
+# instrumented).
+ASANBUILD := build-asan
+$(ASANBUILD)/build.ninja:
+	cmake -S . -B $(ASANBUILD) -G Ninja $(CMAKE_FLAGS) -DQUILLBOX_SANITIZE=ON -DQUILLBOX_WITH_QT=OFF
+
+test-asan: bootstrap $(ASANBUILD)/build.ninja
+	cmake --build $(ASANBUILD) -j $(JOBS)
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=strict_string_checks=1 \
+	  ctest --test-dir $(ASANBUILD) --output-on-failure -j $(JOBS)
+
+# The game-log fuzzer (clang, libFuzzer, ASan and UBSan) for FUZZ_SECONDS over
+# a copy of the seed corpus kept in build-fuzz/corpus.
+FUZZ_SECONDS ?= 60
+FUZZBUILD := build-fuzz
+$(FUZZBUILD)/build.ninja:
+	cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILLBOX_FUZZ=ON -DQUILLBOX_WITH_QT=OFF
+
+fuzz: bootstrap $(FUZZBUILD)/build.ninja
+	cmake --build $(FUZZBUILD) --target fuzz_game_log -j $(JOBS)
+	tests/fuzz/run_fuzz.sh $(FUZZBUILD)/bin/fuzz_game_log tests/fuzz/corpus $(FUZZBUILD) $(FUZZ_SECONDS)
+
+test-fuzz: fuzz
 
 # The Linux desktop program; `make run PROGRAM=schedule_report` for the other.
 PROGRAM ?= comeback_report

@@ -1,0 +1,311 @@
+// Fuzz target: arbitrary bytes as a game log, through the reader alone and
+// through both report runs, checking what must hold for every input. The
+// first input byte picks the reader's block size (1 to 256) so that items,
+// quotes and line ends fall on every kind of block edge; the rest is the
+// game log. A violated check prints what failed and traps.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comeback_run.h"
+#include "csv_row_writer.h"
+#include "game_log_reader.h"
+#include "notice.h"
+#include "platform/file_io.h"
+#include "schedule_run.h"
+
+#define FUZZ_CHECK(condition)                                                            \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      __builtin_trap();                                                                  \
+    }                                                                                    \
+  } while (0)
+
+namespace {
+
+using quillbox::CsvRowWriter;
+using quillbox::GameLogReader;
+using quillbox::GameLogRecord;
+
+// A game log in memory that checks how it is read: every fetch starts where
+// the previous one stopped (the reader never rewinds or skips), and nothing
+// is fetched again once a fetch has delivered no byte. From `fail_at` on,
+// every read fails, as a lost device would.
+class CheckedSource : public quillbox::ReadableFile {
+ public:
+  CheckedSource(std::string_view bytes, std::uint64_t fail_at, int* fetches)
+      : bytes_(bytes), fail_at_(fail_at), fetches_(fetches) {}
+
+  std::int64_t read_at(std::uint64_t offset, char* buffer, std::size_t size,
+                       std::string& reason) override {
+    ++*fetches_;
+    FUZZ_CHECK(!ended_);
+    FUZZ_CHECK(offset == next_offset_);
+    FUZZ_CHECK(size > 0);
+    if (offset + size > fail_at_) {
+      ended_ = true;
+      reason = "Injected read failure.";
+      return -1;
+    }
+    if (offset >= bytes_.size()) {
+      ended_ = true;
+      return 0;
+    }
+    const std::size_t count = std::min<std::size_t>(size, bytes_.size() - offset);
+    bytes_.copy(buffer, count, offset);
+    next_offset_ = offset + count;
+    return static_cast<std::int64_t>(count);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::uint64_t fail_at_;
+  int* fetches_;
+  std::uint64_t next_offset_ = 0;
+  bool ended_ = false;
+};
+
+// A report file in memory that keeps each hand-over apart, so the rows can
+// be counted from what was written without reading the unescaped values
+// back. Room for `capacity` bytes; a write beyond it is cut short, then
+// refused, as on a full disk.
+struct SinkRecord {
+  std::string bytes;
+  std::vector<std::string> hand_overs;
+  std::size_t capacity = SIZE_MAX;
+  bool finished = false;
+};
+
+class RecordingSink : public quillbox::WritableFile {
+ public:
+  explicit RecordingSink(SinkRecord* record) : record_(record) {}
+
+  std::int64_t write(const char* data, std::size_t size, std::string& reason) override {
+    FUZZ_CHECK(!record_->finished);
+    FUZZ_CHECK(size > 0);
+    record_->hand_overs.emplace_back(data, size);
+    const std::size_t room = record_->capacity - std::min(record_->capacity, record_->bytes.size());
+    if (room == 0) {
+      reason = "No space left (injected).";
+      return -1;
+    }
+    const std::size_t took = std::min(room, size);
+    record_->bytes.append(data, took);
+    return static_cast<std::int64_t>(took);
+  }
+
+  bool finish(std::string&) override {
+    FUZZ_CHECK(!record_->finished);
+    record_->finished = true;
+    return true;
+  }
+
+ private:
+  SinkRecord* record_;
+};
+
+class CountingNotices : public quillbox::NoticeSink {
+ public:
+  void ShowNotice(const std::string&) override { ++count; }
+  int count = 0;
+};
+
+struct ReadResult {
+  std::vector<GameLogRecord> records;
+  int fetches = 0;
+};
+
+// Reads `log` record by record to its end, checking the reader's promises:
+// every record ends (at most one record per byte, plus the trailing empty
+// one), items are made of the log's own bytes and never more of them than
+// the log holds, the fetches follow each other, and the end is final.
+ReadResult ReadAll(std::string_view log, std::size_t block_size, std::uint64_t fail_at) {
+  static_assert(std::tuple_size_v<decltype(GameLogRecord::fields)> == 161);
+  ReadResult result;
+  GameLogReader reader(block_size);
+  const bool opened = reader.open(std::make_unique<CheckedSource>(log, fail_at, &result.fetches));
+  FUZZ_CHECK(opened || fail_at < block_size);
+  std::size_t item_bytes = 0;
+  const std::size_t bound = log.size() + 2;
+  while (!reader.at_end()) {
+    FUZZ_CHECK(result.records.size() < bound);
+    result.records.push_back(reader.read_record());
+    for (const std::string& field : result.records.back().fields) item_bytes += field.size();
+    FUZZ_CHECK(item_bytes <= log.size());
+  }
+  // A fetch per block, one that finds the end, and no more.
+  FUZZ_CHECK(static_cast<std::size_t>(result.fetches) <= log.size() / block_size + 2);
+  // The end is final: nothing more is read, and it keeps answering true.
+  FUZZ_CHECK(reader.read_field().empty());
+  FUZZ_CHECK(reader.at_end());
+  reader.close();
+  FUZZ_CHECK(reader.at_end());
+  FUZZ_CHECK(reader.read_field().empty());
+  return result;
+}
+
+bool SameRecords(const std::vector<GameLogRecord>& a, const std::vector<GameLogRecord>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].fields != b[i].fields) return false;
+  }
+  return true;
+}
+
+// Rows of an unbuffered writer's output, from its hand-overs: each value is
+// one hand-over that begins and ends with a double quote, a separator is ","
+// and a row ends with "\r\n". Checks the row syntax (value, then separator
+// and value, ..., then the row end) and that the hand-overs make up the
+// bytes. Returns the values of each row.
+std::vector<std::vector<std::string>> RowsOf(const SinkRecord& sink) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  bool want_value = true;  // at a row's start or right after a separator
+  std::string joined;
+  for (const std::string& piece : sink.hand_overs) {
+    joined += piece;
+    if (want_value) {
+      FUZZ_CHECK(piece.size() >= 2 && piece.front() == '"' && piece.back() == '"');
+      row.push_back(piece.substr(1, piece.size() - 2));
+      want_value = false;
+    } else if (piece == ",") {
+      want_value = true;
+    } else {
+      FUZZ_CHECK(piece == "\r\n");
+      rows.push_back(std::move(row));
+      row.clear();
+      want_value = true;
+    }
+  }
+  FUZZ_CHECK(row.empty() && want_value);  // the last row was ended
+  FUZZ_CHECK(joined == sink.bytes);
+  return rows;
+}
+
+enum class Report { kComeback, kSchedule };
+
+struct RunResult {
+  SinkRecord sink;
+  int notices = 0;
+  bool writer_failed = false;
+};
+
+// Header and rows of one report over `log` into a writer with `buffer_size`
+// (0: unbuffered) and a sink with room for `capacity` bytes. The rows end
+// only when the reader is at its end.
+RunResult RunReport(Report report, std::string_view log, std::size_t block_size,
+                    std::size_t buffer_size, std::size_t capacity) {
+  RunResult result;
+  result.sink.capacity = capacity;
+  int fetches = 0;
+  GameLogReader reader(block_size);
+  (void)reader.open(std::make_unique<CheckedSource>(log, UINT64_MAX, &fetches));
+  CsvRowWriter writer(buffer_size);
+  FUZZ_CHECK(writer.open(std::make_unique<RecordingSink>(&result.sink)));
+  CountingNotices notices;
+  if (report == Report::kComeback) {
+    quillbox::ResetComebackCounters();
+    quillbox::WriteComebackHeader(writer);
+    quillbox::ComebackRows(reader, writer, notices);
+  } else {
+    quillbox::WriteScheduleHeader(writer);
+    quillbox::ScheduleRows(reader, writer, notices);
+  }
+  FUZZ_CHECK(reader.at_end());
+  reader.close();
+  (void)writer.close();
+  FUZZ_CHECK(result.sink.finished);
+  result.writer_failed = writer.failed();
+  result.notices = notices.count;
+  return result;
+}
+
+void CheckComeback(std::string_view log, std::size_t block_size, std::size_t records) {
+  const RunResult plain = RunReport(Report::kComeback, log, block_size, 0, SIZE_MAX);
+  FUZZ_CHECK(!plain.writer_failed);
+  const auto rows = RowsOf(plain.sink);
+  FUZZ_CHECK(!rows.empty());  // the header row
+  std::int32_t comebacks = 0;
+  for (const auto& row : rows) {
+    FUZZ_CHECK(row.size() == 10);
+    if (&row != &rows.front()) {
+      FUZZ_CHECK(row[9] == "Y" || row[9] == "N");
+      if (row[9] == "Y") ++comebacks;
+    }
+  }
+  FUZZ_CHECK(rows.size() - 1 <= records);
+  // One row per counted game, and every "Y" row a comeback.
+  FUZZ_CHECK(quillbox::downBySixCount == static_cast<std::int32_t>(rows.size() - 1));
+  FUZZ_CHECK(quillbox::comebackCount == comebacks);
+  // At most one line-score check per examined game.
+  FUZZ_CHECK(static_cast<std::size_t>(plain.notices) <= records);
+  const std::string closing = quillbox::ComebackClosingText();
+  FUZZ_CHECK(closing.find(" Percent") != std::string::npos);
+
+  // The buffered fast path writes the same bytes.
+  const RunResult buffered = RunReport(Report::kComeback, log, block_size, 65536, SIZE_MAX);
+  FUZZ_CHECK(!buffered.writer_failed);
+  FUZZ_CHECK(buffered.sink.bytes == plain.sink.bytes);
+  FUZZ_CHECK(buffered.notices == plain.notices);
+
+  // A disk that fills half way: the run still ends, the failure is known,
+  // and what reached the file is the start of the full report.
+  const std::size_t room = plain.sink.bytes.size() / 2;
+  const RunResult full = RunReport(Report::kComeback, log, block_size, 0, room);
+  FUZZ_CHECK(full.writer_failed);
+  FUZZ_CHECK(full.sink.bytes == plain.sink.bytes.substr(0, room));
+}
+
+void CheckSchedule(std::string_view log, std::size_t block_size, std::size_t records) {
+  const RunResult plain = RunReport(Report::kSchedule, log, block_size, 0, SIZE_MAX);
+  FUZZ_CHECK(!plain.writer_failed);
+  const auto rows = RowsOf(plain.sink);
+  FUZZ_CHECK(!rows.empty());
+  for (const auto& row : rows) FUZZ_CHECK(row.size() == 49);
+  FUZZ_CHECK(rows.size() - 1 <= records);
+  // A progress notice for each of the first nine records, and no other.
+  FUZZ_CHECK(static_cast<std::size_t>(plain.notices) == std::min<std::size_t>(records, 9));
+
+  const RunResult buffered = RunReport(Report::kSchedule, log, block_size, 65536, SIZE_MAX);
+  FUZZ_CHECK(!buffered.writer_failed);
+  FUZZ_CHECK(buffered.sink.bytes == plain.sink.bytes);
+  FUZZ_CHECK(buffered.notices == plain.notices);
+
+  const std::size_t room = plain.sink.bytes.size() / 2;
+  const RunResult full = RunReport(Report::kSchedule, log, block_size, 0, room);
+  FUZZ_CHECK(full.writer_failed);
+  FUZZ_CHECK(full.sink.bytes == plain.sink.bytes.substr(0, room));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t block_size = static_cast<std::size_t>(data[0]) + 1;
+  const std::string_view log(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  const ReadResult read = ReadAll(log, block_size, UINT64_MAX);
+  // Block edges never change what is read.
+  if (block_size != GameLogReader::kDefaultBlockSize) {
+    FUZZ_CHECK(SameRecords(read.records,
+                           ReadAll(log, GameLogReader::kDefaultBlockSize, UINT64_MAX).records));
+  }
+  // A device lost half way: the reading still ends, and every record but
+  // the one that the failure cut short is the record the whole log gives.
+  const ReadResult cut = ReadAll(log, block_size, log.size() / 2);
+  FUZZ_CHECK(cut.records.size() <= read.records.size());
+  for (std::size_t i = 0; i + 1 < cut.records.size(); ++i) {
+    FUZZ_CHECK(cut.records[i].fields == read.records[i].fields);
+  }
+
+  CheckComeback(log, block_size, read.records.size());
+  CheckSchedule(log, block_size, read.records.size());
+  return 0;
+}
