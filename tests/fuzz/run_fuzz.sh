@@ -20,7 +20,8 @@ status=0
 files=$(find "$work/corpus" -type f | wc -l)
 bytes=$(find "$work/corpus" -type f -printf "%s\n" | awk "{s+=\$1} END {print s+0}")
 execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-echo "fuzz: ${seconds}s, ${execs:-?} inputs executed, corpus ${files} files (${bytes} bytes) in $work/corpus"
+took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+echo "fuzz: ${took:-?}s of ${seconds}s, ${execs:-?} inputs executed, corpus ${files} files (${bytes} bytes) in $work/corpus"
 if [ "$status" -ne 0 ]; then
   echo "fuzz: the fuzzer found a fault (exit $status); last lines of $log:" >&2
   tail -n 60 "$log" >&2
