@@ -98,6 +98,21 @@ bool SeekTo(HANDLE handle, std::uint64_t offset, std::string& reason) {
   return true;
 }
 
+// True (with the reason) when the open file has the read-only attribute.
+// Windows itself refuses to open such a file for writing; the check keeps
+// that true where the system lets a super-user through (Wine run as root).
+bool IsReadOnly(HANDLE handle, std::string& reason) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  DWORD error = 0;
+  if (!Quietly(error, [&] { return GetFileInformationByHandle(handle, &info); })) {
+    reason = Reason(error);
+    return true;
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0) return false;
+  reason = Reason(ERROR_ACCESS_DENIED);
+  return true;
+}
+
 class Win32ReadableFile : public ReadableFile {
  public:
   explicit Win32ReadableFile(HANDLE handle) : handle_(handle) {}
@@ -197,6 +212,23 @@ std::unique_ptr<ReadableFile> OpenFileForReading(const std::string& name, std::s
   return std::make_unique<Win32ReadableFile>(handle.release());
 }
 
+namespace {
+
+// The checks and the emptying that follow the open; false with the reason
+// when the file must not be written.
+bool PrepareForWriting(HANDLE handle, bool created, std::string& reason) {
+  if (!created && IsReadOnly(handle, reason)) return false;
+  if (!SeekTo(handle, 0, reason)) return false;
+  DWORD error = 0;
+  if (!Quietly(error, [&] { return SetEndOfFile(handle); })) {
+    reason = Reason(error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<WritableFile> OpenFileForWriting(const std::string& name, std::string& reason) {
   DWORD error = 0;
   // OPEN_ALWAYS, not CREATE_ALWAYS: the file is emptied only once it is ours,
@@ -210,12 +242,7 @@ std::unique_ptr<WritableFile> OpenFileForWriting(const std::string& name, std::s
     return nullptr;
   }
   const bool created = error != ERROR_ALREADY_EXISTS;
-  bool emptied = SeekTo(handle.get(), 0, reason);
-  if (emptied) {
-    emptied = Quietly(error, [&] { return SetEndOfFile(handle.get()); }) != FALSE;
-    if (!emptied) reason = Reason(error);
-  }
-  if (!emptied) {
+  if (!PrepareForWriting(handle.get(), created, reason)) {
     (void)handle.reset();
     // A file that this open created is removed again: a failed open leaves
     // no trace on disk.
