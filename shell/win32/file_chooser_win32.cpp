@@ -2,8 +2,7 @@
 // that places them relative to the owner. Nothing here touches the files.
 #include "file_chooser_win32.h"
 
-#include <commdlg.h>
-#include <windows.h>
+#include <windows.h>  // with the common dialogs (commdlg.h)
 
 #include <algorithm>
 #include <cstddef>

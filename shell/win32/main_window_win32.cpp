@@ -2,9 +2,11 @@
 // in-memory dialog template with its one run button, the message loop, and
 // the program's end. A click hands over to RunClickSequence; nothing here
 // reads or writes a file.
-#include <commctrl.h>
-#include <objbase.h>
+// windows.h (which brings COM's objbase.h) must come before commctrl.h.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <cstdint>
 #include <new>
