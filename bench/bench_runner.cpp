@@ -1,0 +1,133 @@
+// bench_runner: runs one command several times and prints the median wall
+// time and the largest peak resident memory of its runs, read from the
+// child's own resource usage. It measures; it judges nothing.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: bench_runner [--runs N] [--warmup N] [--stdout FILE] [--stderr FILE] -- COMMAND...\n"
+    "\n"
+    "Runs COMMAND N times (default 5) after N warm-up runs (default 1) and prints\n"
+    "one line: the median wall seconds, the largest peak resident set in KiB, and\n"
+    "the fastest and slowest seconds. Standard output and error of COMMAND go to\n"
+    "/dev/null unless redirected. Exit status: 0 every run exited 0, 1 a run\n"
+    "failed or could not be started, 2 usage error.\n";
+
+struct Run {
+  double seconds = 0;
+  long max_rss_kib = 0;
+  int status = 0;
+};
+
+double Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Points descriptor `target` at `path` (opened for writing, emptied).
+bool Redirect(const std::string& path, int target) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::dup2(fd, target) >= 0;
+  ::close(fd);
+  return ok;
+}
+
+bool RunOnce(char** command, const std::string& out, const std::string& err, Run& run) {
+  const double start = Now();
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (!Redirect(out, STDOUT_FILENO) || !Redirect(err, STDERR_FILENO)) _exit(126);
+    ::execvp(command[0], command);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  pid_t waited;
+  do {
+    waited = ::wait4(pid, &status, 0, &usage);
+  } while (waited < 0 && errno == EINTR);
+  run.seconds = Now() - start;
+  if (waited != pid) return false;
+  run.max_rss_kib = usage.ru_maxrss;  // KiB on Linux
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
+}
+
+int UsageError() {
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 5;
+  int warmup = 1;
+  std::string out = "/dev/null";
+  std::string err = "/dev/null";
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (i + 1 == argc) return UsageError();
+    const char* value = argv[++i];
+    if (arg == "--runs") {
+      runs = std::atoi(value);
+    } else if (arg == "--warmup") {
+      warmup = std::atoi(value);
+    } else if (arg == "--stdout") {
+      out = value;
+    } else if (arg == "--stderr") {
+      err = value;
+    } else {
+      return UsageError();
+    }
+  }
+  if (i >= argc || runs < 1 || warmup < 0) return UsageError();
+  char** command = argv + i;
+
+  std::vector<double> seconds;
+  long max_rss = 0;
+  for (int r = 0; r < warmup + runs; ++r) {
+    Run run;
+    if (!RunOnce(command, out, err, run)) {
+      std::fprintf(stderr, "bench_runner: cannot run %s: %s\n", command[0], std::strerror(errno));
+      return 1;
+    }
+    if (run.status != 0) {
+      std::fprintf(stderr, "bench_runner: %s exited with status %d\n", command[0], run.status);
+      return 1;
+    }
+    max_rss = std::max(max_rss, run.max_rss_kib);
+    if (r >= warmup) seconds.push_back(run.seconds);
+  }
+  std::sort(seconds.begin(), seconds.end());
+  const std::size_t n = seconds.size();
+  const double median = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
+  std::printf("%.6f %ld %.6f %.6f\n", median, max_rss, seconds.front(), seconds.back());
+  return 0;
+}

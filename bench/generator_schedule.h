@@ -1,0 +1,45 @@
+// A season's schedule for the game-log generator: 54 three-game series per
+// team from the first Thursday on or after 30 March into early October, off
+// days between series, a midsummer break and rained-out games made up in
+// doubleheaders. Every team plays 162 games, 81 of them at home or close to it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "generator_league.h"
+#include "generator_rng.h"
+
+namespace quillbox::bench {
+
+// A date of the proleptic Gregorian calendar.
+struct CivilDate {
+  int year = 0;
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to 31
+};
+
+// Days since 1 January 1970 (negative before it) and back.
+std::int64_t DaysFromCivil(const CivilDate& date);
+CivilDate CivilFromDays(std::int64_t days);
+// 0 for Monday up to 6 for Sunday.
+int Weekday(std::int64_t days);
+
+struct ScheduledGame {
+  std::int64_t days = 0;  // the date, as DaysFromCivil gives it
+  int game_of_day = 0;    // 0 alone that day, 1 or 2 in a doubleheader
+  int visitor = 0;        // index into League::teams
+  int home = 0;
+  int crew = 0;            // the series' umpire crew, 0 to kCrews - 1
+  int game_in_series = 0;  // 0, 1 or 2: turns the crew's places
+};
+
+inline constexpr int kSeriesPerTeam = 54;
+inline constexpr int kGamesPerSeason = League::kTeams * kSeriesPerTeam * 3 / 2;  // 2,430
+inline constexpr int kCrews = League::kUmpires / 4;
+
+// The season of `year` in the order of the game log: by date, within a day
+// by the home team's code, a doubleheader's first game before its second.
+std::vector<ScheduledGame> ScheduleSeason(int year, const League& league, GeneratorRng& rng);
+
+}  // namespace quillbox::bench
