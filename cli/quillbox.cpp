@@ -32,8 +32,9 @@ Commands:
   comeback  games in which both teams scored more than six runs and one team
             led by six or more after five innings; the closing notice gives
             the counts and the share of all game logs together
-  schedule  one row of 49 columns for every game; the closing notice
-            "Finished with GAMELOG" follows the rows of each game log
+  schedule  one row of 49 columns for every game whose two final scores
+            differ; the closing notice "Finished with GAMELOG" follows the
+            rows of each game log
 
 Options:
   -o, --output REPORT  write the report to the file REPORT, created or
