@@ -18,21 +18,31 @@ using Real = long double;
 // digits kept), an optional exponent (E, e, D or d, sign, digits; capped at
 // 9999), or a based whole number introduced by "&" (&H hex, &O/&Q octal, &B
 // binary, & followed by a digit octal). Reading stops at the first byte that
-// does not fit; text that holds no number gives 0.
+// does not fit; text that holds no number gives 0. Zero never carries a
+// sign ("-0" gives 0); magnitudes beyond the floating range give infinity,
+// those below half the smallest subnormal 0. Correctly rounded (nearest,
+// halves to even) in the arithmetic mode; allocates nothing.
 Real TextToNumber(std::string_view text);
 
 // Seven significant digits: a blank before values of 0 or more, "-" before
 // negative ones; whole numbers up to 9,999,999 in full, other values rounded
 // to seven digits in the fixed form while it fits seven digit places, else
-// the exponent form ("1E+7"). The undefined value gives " 0".
+// the exponent form ("1E+7"). The rounding takes the value's 18-digit
+// decimal expansion and looks at the eighth digit alone (above 5 up, below 5
+// down, 5 to the even seventh digit). The undefined value gives " 0";
+// infinities give " Infinity" and "-Infinity".
 std::string NumberToText(Real value);
 
-// The same with fifteen significant digits.
+// The same with fifteen significant digits (the sixteenth decides), whole
+// numbers up to 999,999,999,999,999 in full.
 std::string NumberToText15(Real value);
 
 // The mask "#.000": "-" for negative values, the whole part (0 when none),
-// a point and exactly three decimals; exact halves go to the even digit. The
-// undefined value gives "0.000".
+// a point and exactly three decimals. The value is first taken to 18
+// significant digits (nearest); exact halves of a thousandth then go to the
+// even digit, so 0.0015 gives "0.002" and 0.0625 "0.062". A negative value
+// keeps its "-" even when it rounds to 0 ("-0.000"). The undefined value
+// gives "0.000"; infinities give "Infinity" and "-Infinity".
 std::string FormatThreeDecimals(Real value);
 
 // The characters from position `start` (counted from 1) on, at most `length`
@@ -43,7 +53,8 @@ std::string Substring(std::string_view text, std::int64_t start, std::int64_t le
 
 // Position (from 1, counted from the beginning of `text`) of the first
 // occurrence of `look_for` that begins at or after `start`; 0 when there is
-// none, when `start` is 0 or beyond the end, or when `text` is empty.
+// none, when `start` is 0 or below or beyond the end, or when `text` is
+// empty. An empty `look_for` is found at `start`.
 std::int64_t Find(std::int64_t start, std::string_view text, std::string_view look_for);
 
 // The text of the single byte `code` (0 to 255; other codes are taken
