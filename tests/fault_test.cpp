@@ -97,14 +97,12 @@ TEST(ReportCannotBeOpened, NoticeNoRunBothFilesUnchanged) {
     const char* name;
     // Makes the report that cannot be opened, next to the game log.
     std::function<void(const TempDir& dir, Files& files)> make;
+    bool held = false;  // then held open by another program during the click
   };
   const std::vector<Case> cases = {
       {"held open by another program (a spreadsheet showing it)",
-       [](const TempDir& dir, Files& files) {
-         files.report = dir.write("report.csv", kOldReport);
-         files.hold = std::make_unique<FileHolder>(files.report, FileHolder::Mode::kReading);
-         ASSERT_TRUE(files.hold->holding()) << files.hold->answer();
-       }},
+       [](const TempDir& dir, Files& files) { files.report = dir.write("report.csv", kOldReport); },
+       true},
       {"chosen as the game log itself",
        [](const TempDir&, Files& files) { files.report = files.game_log; }},
       {"read-only",
@@ -129,9 +127,15 @@ TEST(ReportCannotBeOpened, NoticeNoRunBothFilesUnchanged) {
       Files files;
       files.game_log = dir.write("GL2019.TXT", DataFile(p.game_log));
       c.make(dir, files);
-      if (::testing::Test::HasFatalFailure()) continue;
       const std::string game_log_before = OnDisk(files.game_log);
       const std::string report_before = OnDisk(files.report);
+      if (c.held) {
+        files.hold = std::make_unique<FileHolder>(files.report, FileHolder::Mode::kReading);
+        if (!files.hold->holding()) {
+          ADD_FAILURE() << "could not hold the report: " << files.hold->answer();
+          continue;
+        }
+      }
 
       ScriptedChooser chooser{files.game_log, files.report};
       RecordingNotices notices;
