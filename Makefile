@@ -65,5 +65,23 @@ PROGRAM ?= comeback_report
 run: build-linux
 	$(BUILD)/bin/$(PROGRAM)
 
+# Both reports over the sample season with the command-line tool: each
+# summary, then the first rows of each report (all of it in build/demo/).
+SAMPLE ?= examples/GL2025.txt
+demo: build-linux
+	@mkdir -p $(BUILD)/demo
+	@for report in comeback schedule; do \
+	  echo "== quillbox $$report -o $(BUILD)/demo/$$report.csv $(SAMPLE)"; \
+	  $(BUILD)/bin/quillbox $$report -o $(BUILD)/demo/$$report.csv $(SAMPLE) || exit 1; \
+	  echo "-- first rows of $(BUILD)/demo/$$report.csv:"; \
+	  head -n 5 $(BUILD)/demo/$$report.csv; \
+	  echo; \
+	done
+
+# Speed and memory of quillbox beside cat and cp on generated game logs of
+# 1, 150 and 1,000 seasons; prints the table and writes bench/RESULTS.md.
+bench: build-linux
+	bench/run_bench.sh $(BUILD)
+
 clean:
 	rm -rf $(BUILD) $(WINBUILD) build-*

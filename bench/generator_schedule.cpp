@@ -77,7 +77,7 @@ int Weekday(std::int64_t days) {
 }
 
 std::vector<ScheduledGame> ScheduleSeason(int year, const League& league, GeneratorRng& rng) {
-  std::int64_t day = DaysFromCivil(CivilDate{year, 3, 30});
+  std::int64_t day = DaysFromCivil(CivilDate{year, 4, 1});
   while (Weekday(day) != kOpeningWeekday) ++day;
 
   std::array<bool, kSeriesPerTeam> off_after{};

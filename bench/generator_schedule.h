@@ -1,5 +1,5 @@
 // A season's schedule for the game-log generator: 54 three-game series per
-// team from the first Thursday on or after 30 March into early October, off
+// team from the first Thursday on or after 1 April into early October, off
 // days between series, a midsummer break and rained-out games made up in
 // doubleheaders. Every team plays 162 games, 81 of them at home or close to it.
 #pragma once
