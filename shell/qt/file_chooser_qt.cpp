@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -37,6 +40,32 @@ void KeepNoDialogSettings() {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
+// The Windows chooser takes the full name of any existing file typed into
+// its name box, whether a pattern matches it or not. Qt's dialog knows only
+// the files its model keeps, and its model drops the names no pattern
+// matches, so it would refuse such a name. Its model is therefore told to
+// keep them, greyed out, and this proxy hides the greyed-out names from the
+// views: the list shows what the patterns match, and any typed name counts.
+class MatchedNamesOnly : public QSortFilterProxyModel {
+ public:
+  explicit MatchedNamesOnly(QObject* parent) : QSortFilterProxyModel(parent) {}
+
+  // The model's own order (folders first), not the proxy's.
+  void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    return (sourceModel()->flags(sourceModel()->index(row, 0, parent)) & Qt::ItemIsEnabled) != 0;
+  }
+};
+
+void TakeAnyTypedName(QFileDialog& dialog) {
+  auto* files = dialog.findChild<QFileSystemModel*>();
+  if (files == nullptr) return;  // another dialog inside: Qt's own rules hold
+  files->setNameFilterDisables(true);
+  dialog.setProxyModel(new MatchedNamesOnly(&dialog));
+}
+
 // The chooser's corner at the owner's outer corner plus (x, y), as the
 // Windows chooser is placed; on the screen at (x, y) without an owner.
 // Moving it before it is shown keeps Qt from centring it over the owner.
@@ -55,7 +84,9 @@ QStringList ChooserNameFilters(const std::string& filters) {
     if (display_name.empty() || pos > filters.size()) break;
     QString patterns = FromBytes(NextPart(filters, pos));
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    list.append(FromBytes(display_name) + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    QString entry = FromBytes(display_name);
+    if (!entry.endsWith(QLatin1Char(' '))) entry += QLatin1Char(' ');
+    list.append(entry + QLatin1Char('(') + patterns + QLatin1Char(')'));
   }
   return list;
 }
@@ -85,12 +116,19 @@ std::string QtFileChooser::choose(const FileChooserRequest& request) {
   const QStringList name_filters = ChooserNameFilters(request.filters);
   dialog.setNameFilters(name_filters);
   if (!name_filters.isEmpty()) dialog.selectNameFilter(name_filters.first());
+  TakeAnyTypedName(dialog);
   dialog.setDefaultSuffix(FromBytes(request.default_extension));
   // The Windows chooser's name buffer takes 259 characters of start name.
   if (!request.start_name.empty()) dialog.selectFile(FromBytes(request.start_name.substr(0, 259)));
   dialog.setWindowModality(Qt::ApplicationModal);
   Place(dialog, owner, request.x, request.y);
 
+  // Brought to the front once it shows, as the Windows chooser's hook does,
+  // so that typing goes straight into its name box.
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    dialog.raise();
+    dialog.activateWindow();
+  });
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return {};

@@ -13,9 +13,11 @@ namespace quillbox {
 
 // The dialog's name filters for a request's filter text (display name, NUL,
 // pattern, NUL, ...), one per pair and in the same order. Each is the display
-// name exactly as given, then " (", the pattern, ")": Qt reads the patterns
-// from the parentheses and shows the whole text, so the list begins every
-// entry with the display name ("Text  (GL*.txt)" for "Text "). Patterns
+// name exactly as given, then "(", the pattern, ")", with one blank between
+// name and "(" unless the name already ends with one: "Text (GL*.txt)" for
+// "Text ", "Comma Separated Values (*.csv)". Qt reads the patterns from the
+// parentheses and shows the whole text with runs of blanks made single, so
+// each entry is shown as built and begins with its display name. Patterns
 // joined by ";" become patterns joined by blanks, as Qt writes them. The list
 // ends at the first empty display name or at the end of the text; a last
 // display name without its pattern is dropped.

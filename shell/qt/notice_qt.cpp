@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <chrono>
 #include <thread>
 
@@ -24,6 +25,11 @@ void QtNoticeBox::show(const std::string& text, const std::string& caption) {
   // Escape and the close box both press OK.
   box.setEscapeButton(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
+  // Brought to the front once it shows: it has no owner to appear over.
+  QTimer::singleShot(0, &box, [&box] {
+    box.raise();
+    box.activateWindow();
+  });
   (void)box.exec();  // the answer is always OK; nobody asks for it
 }
 
