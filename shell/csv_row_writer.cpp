@@ -61,6 +61,13 @@ void CsvRowWriter::write_value(std::string_view text) {
     hand_over(scratch_.data(), scratch_.size());
     return;
   }
+  if (buffer_.size() + text.size() + 2 <= buffer_size_) {
+    // The common case of the buffered mode: the whole value fits.
+    buffer_.push_back(kQuote[0]);
+    buffer_.append(text);
+    buffer_.push_back(kQuote[0]);
+    return;
+  }
   emit(kQuote, 1);
   emit(text.data(), text.size());
   emit(kQuote, 1);

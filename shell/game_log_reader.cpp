@@ -8,6 +8,10 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillbox {
 namespace {
 
@@ -46,6 +50,52 @@ inline ByteClass ClassOf(char byte) { return kClassOf[static_cast<unsigned char>
 // Blanks and double quotes are ordinary bytes of an unquoted item.
 inline bool IsKeptUnquoted(ByteClass c) { return c <= ByteClass::kQuote; }
 
+// The scans below look at 16 bytes at a time and so may read up to 15 bytes
+// past the data of a block; the block keeps that many spare bytes, so every
+// such read stays inside it. What they find past the data is never used.
+constexpr std::size_t kScanSpare = 16;
+
+// The first byte in [p, end) that stops a run of kept bytes in an unquoted
+// item (comma, carriage return, line feed, tab or Ctrl-Z), or `end`.
+inline const char* FindUnquotedStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i sub = _mm_set1_epi8(kEndMarkerByte);
+  for (; p < end; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, cr)),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, tab)),
+                                  _mm_cmpeq_epi8(v, sub)));
+    const int mask = _mm_movemask_epi8(hits);
+    if (mask != 0) return std::min(p + __builtin_ctz(static_cast<unsigned>(mask)), end);
+  }
+  return end;
+#else
+  while (p < end && IsKeptUnquoted(ClassOf(*p))) ++p;
+  return p;
+#endif
+}
+
+// The first double quote in [p, end), or `end`.
+inline const char* FindQuote(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8(kQuoteByte);
+  for (; p < end; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, quote));
+    if (mask != 0) return std::min(p + __builtin_ctz(static_cast<unsigned>(mask)), end);
+  }
+  return end;
+#else
+  const void* quote = std::memchr(p, kQuoteByte, static_cast<std::size_t>(end - p));
+  return quote ? static_cast<const char*>(quote) : end;
+#endif
+}
+
 // Where read_field stands within the item it is reading.
 enum class State {
   kLeadingBlanks,  // skipping blanks before the item
@@ -58,7 +108,7 @@ enum class State {
 }  // namespace
 
 GameLogReader::GameLogReader(std::size_t block_size)
-    : block_(std::max<std::size_t>(block_size, 1)) {}
+    : block_size_(std::max<std::size_t>(block_size, 1)), block_(block_size_ + kScanSpare) {}
 
 GameLogReader::~GameLogReader() { close(); }
 
@@ -107,10 +157,10 @@ bool GameLogReader::fetch() {
   block_length_ = 0;
   index_ = 0;
   std::string reason;
-  const std::int64_t got = source_->read_at(block_start_, block_.data(), block_.size(), reason);
+  const std::int64_t got = source_->read_at(block_start_, block_.data(), block_size_, reason);
   if (got > 0) {
-    assert(static_cast<std::uint64_t>(got) <= block_.size());
-    block_length_ = static_cast<std::size_t>(got);
+    assert(static_cast<std::uint64_t>(got) <= block_size_);
+    block_length_ = std::min(static_cast<std::size_t>(got), block_size_);
     return true;
   }
   ended_ = true;
@@ -127,9 +177,59 @@ bool GameLogReader::at_end() {
   return block_[index_] == kEndMarkerByte;
 }
 
+// Nearly every item of a game log is a quoted text or a run of plain bytes,
+// followed at once by a comma or a carriage return, all inside the current
+// block. Such an item is taken from the block in one go. Anything else
+// (leading blanks, tabs, line feeds, Ctrl-Z, bytes after a closing quote, a
+// block edge anywhere in the item or its separator) is left to the rules,
+// which then start from the same byte: nothing is consumed here unless the
+// whole item and its separator were read, so the rules stay the only place
+// where an odd input is decided.
+inline bool GameLogReader::read_common_item(std::string& item) {
+  const char* const data = block_.data();
+  const char* const begin = data + index_;
+  const char* const end = data + block_length_;
+  if (begin == end) return false;
+  const char* text;  // the item's first byte
+  const char* stop;  // the byte after its last one
+  const char* separator;
+  switch (ClassOf(*begin)) {
+    case ByteClass::kQuote:
+      text = begin + 1;
+      stop = FindQuote(text, end);
+      if (stop == end) return false;
+      separator = stop + 1;
+      break;
+    case ByteClass::kOther:
+    case ByteClass::kComma:
+    case ByteClass::kReturn:
+      text = begin;
+      stop = FindUnquotedStop(begin, end);
+      separator = stop;
+      break;
+    default:
+      return false;
+  }
+  const char* next;  // the first byte after the separator
+  if (separator < end && *separator == ',') {
+    next = separator + 1;
+  } else if (separator + 1 < end && *separator == '\r') {
+    next = separator + (separator[1] == '\n' ? 2 : 1);
+  } else {
+    return false;
+  }
+  item.append(text, static_cast<std::size_t>(stop - text));  // `item` is empty here
+  index_ = static_cast<std::size_t>(next - data);
+  return true;
+}
+
 void GameLogReader::read_field(std::string& item) {
   item.clear();
   if (!is_open()) return;
+  if (!read_common_item(item)) read_item_by_rules(item);
+}
+
+void GameLogReader::read_item_by_rules(std::string& item) {
   State state = State::kLeadingBlanks;
   for (;;) {
     if (index_ == block_length_ && !fetch()) {
@@ -178,10 +278,9 @@ void GameLogReader::read_field(std::string& item) {
             return;  // ends the item unconsumed; nothing after it is read
           default: {
             // A run of kept bytes goes into the item in one append.
-            std::size_t end = index_ + 1;
-            while (end < block_length_ && IsKeptUnquoted(ClassOf(data[end]))) ++end;
-            item.append(data + index_, end - index_);
-            index_ = end;
+            const char* stop = FindUnquotedStop(data + index_, data + block_length_);
+            item.append(data + index_, static_cast<std::size_t>(stop - (data + index_)));
+            index_ = static_cast<std::size_t>(stop - data);
             break;
           }
         }
@@ -189,14 +288,10 @@ void GameLogReader::read_field(std::string& item) {
       case State::kQuoted: {
         // Every byte up to the next quote is kept: commas, line ends, tabs
         // and Ctrl-Z alike. A quote is never escaped, so the first one closes.
-        const std::size_t left = block_length_ - index_;
-        const void* quote = std::memchr(data + index_, kQuoteByte, left);
-        const std::size_t run =
-            quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - (data + index_))
-                  : left;
-        item.append(data + index_, run);
-        index_ += run;
-        if (quote) {
+        const char* quote = FindQuote(data + index_, data + block_length_);
+        item.append(data + index_, static_cast<std::size_t>(quote - (data + index_)));
+        index_ = static_cast<std::size_t>(quote - data);
+        if (index_ < block_length_) {
           ++index_;
           state = State::kAfterQuote;
         }

@@ -57,6 +57,9 @@ class GameLogReader {
   bool at_end();
 
   // The next item, moving past it and past the separator that follows it.
+  // An empty text on a closed reader, at the end of the data (the position
+  // then stays), and when a fetch fails while the item is read (the data
+  // then ends there, and failure() tells why).
   std::string read_field();
   // The same into `item` (its capacity is kept, so no allocation once grown).
   void read_field(std::string& item);
@@ -76,10 +79,13 @@ class GameLogReader {
 
  private:
   bool fetch();  // next block at the read position; false at end or failure
+  bool read_common_item(std::string& item);  // the shortcut; false: use the rules
+  void read_item_by_rules(std::string& item);
   void record_failure(const std::string& reason);
 
   std::unique_ptr<ReadableFile> source_;
-  std::vector<char> block_;        // the current block, block_size bytes
+  std::size_t block_size_;         // bytes asked for by each fetch
+  std::vector<char> block_;        // the current block, and spare bytes for scans
   std::uint64_t block_start_ = 0;  // file offset of block_[0]
   std::size_t block_length_ = 0;   // bytes fetched into block_
   std::size_t index_ = 0;          // the read position within block_

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,64 @@ TEST(GameLogReaderBlocks, FetchesEachBlockOnceWithPositionedReads) {
   for (std::uint64_t offset = 0; offset < 1000; offset += 128) expected.push_back({offset, 128});
   expected.push_back({1000, 128});
   EXPECT_EQ(*log, expected);
+}
+
+// The item rules written out plainly over a whole text, byte by byte, as a
+// second opinion for the randomised test below: skip blanks; an empty item at
+// the end or at a Ctrl-Z; a quoted item up to the next quote, or an unquoted
+// one up to a comma, carriage return or Ctrl-Z with tabs and line feeds
+// dropped; then the separator step.
+std::vector<std::string> ReferenceItems(const std::string& s) {
+  std::vector<std::string> items;
+  std::size_t pos = 0;
+  const auto at = [&](char c) { return pos < s.size() && s[pos] == c; };
+  while (pos < s.size() && s[pos] != '\x1a') {
+    std::string item;
+    while (at(' ')) ++pos;
+    if (pos == s.size() || at('\x1a')) {
+      items.push_back(item);
+      continue;
+    }
+    if (at('"')) {
+      ++pos;
+      while (pos < s.size() && s[pos] != '"') item += s[pos++];
+      if (at('"')) {
+        ++pos;
+        while (at('\n') || at(' ') || at('\t')) ++pos;
+      }
+    } else {
+      while (pos < s.size() && !at(',') && !at('\r') && !at('\x1a')) {
+        const char c = s[pos++];
+        if (c != '\n' && c != '\t') item += c;
+      }
+    }
+    if (at(',')) {
+      ++pos;
+    } else if (at('\r')) {
+      ++pos;
+      if (at('\n')) ++pos;
+    }
+    items.push_back(item);
+  }
+  return items;
+}
+
+TEST(GameLogReaderBlocks, RandomInputsReadAsTheRulesSayWhateverTheBlockSize) {
+  // Short texts drawn mostly from the bytes that have rules, so that every
+  // rule meets every other one and every block edge.
+  const std::string alphabet = "ab\",,, \t\r\n\r\n\x1a";
+  std::mt19937 random(20190328);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes(random() % 40, ' ');
+    for (char& byte : bytes) {
+      byte = random() % 64 == 0 ? '\x1a' : alphabet[random() % (alphabet.size() - 1)];
+    }
+    const std::vector<std::string> expected = ReferenceItems(bytes);
+    for (std::size_t block_size : kBlockSizes) {
+      ASSERT_EQ(ReadItems(bytes, block_size), expected)
+          << "blocks of " << block_size << ", bytes: " << ::testing::PrintToString(bytes);
+    }
+  }
 }
 
 // A line of `count` items tagged `tag`: tag-1, tag-2, ..., every other one

@@ -34,6 +34,15 @@ class WritableFile {
   virtual bool finish(std::string& reason) = 0;
 };
 
+// Names go to the system unchanged, whatever their length; a name that the
+// system cannot take fails with its reason.
+//
+// POSIX: sole use is an exclusive flock, which keeps out every holder that
+// asks for sole use the same way. The layer never changes signal
+// dispositions, so a write past the file size limit raises SIGXFSZ, which
+// ends the process unless it ignores that signal; a program that wants such
+// a write to come back cut short ignores SIGXFSZ itself.
+
 // Opens an existing file for reading, shared with nobody: fails when another
 // holder has it, when it is missing, a folder or unreadable. Returns null
 // with the system's reason on failure.
@@ -41,8 +50,11 @@ std::unique_ptr<ReadableFile> OpenFileForReading(const std::string& name, std::s
 
 // Opens a file for writing, shared with nobody, creating it when missing,
 // and only then empties it, so that a file somebody else holds (the game log
-// of the same run, a report open in a spreadsheet) is never emptied. Returns
-// null with the system's reason on failure; the file is then as it was.
+// of the same run, a report open in a spreadsheet) is never emptied. A
+// read-only file (no write permission bit at all, or the read-only
+// attribute) is refused even where the system would let a super-user write
+// it. Returns null with the system's reason on failure; the file is then as
+// it was, and one that this call created is removed again.
 std::unique_ptr<WritableFile> OpenFileForWriting(const std::string& name, std::string& reason);
 
 // The process's standard output as a sink (the command-line tool's "-o -").
