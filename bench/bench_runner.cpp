@@ -19,12 +19,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: bench_runner [--runs N] [--warmup N] [--stdout FILE] [--stderr FILE] -- COMMAND...\n"
+    "Usage: bench_runner [--runs N] [--warmup N] [--stdout FILE] [--stderr FILE]\n"
+    "                    [--remove FILE]... -- COMMAND...\n"
     "\n"
     "Runs COMMAND N times (default 5) after N warm-up runs (default 1) and prints\n"
     "one line: the median wall seconds, the largest peak resident set in KiB, and\n"
     "the fastest and slowest seconds. Standard output and error of COMMAND go to\n"
-    "/dev/null unless redirected. Exit status: 0 every run exited 0, 1 a run\n"
+    "/dev/null unless redirected. Each --remove FILE is deleted before every run,\n"
+    "outside the timing, so that the command writes a new file each time.\n"
+    "Exit status: 0 every run exited 0, 1 a run\n"
     "failed or could not be started, 2 usage error.\n";
 
 struct Run {
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
   int warmup = 1;
   std::string out = "/dev/null";
   std::string err = "/dev/null";
+  std::vector<std::string> removed;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -103,6 +107,8 @@ int main(int argc, char** argv) {
       out = value;
     } else if (arg == "--stderr") {
       err = value;
+    } else if (arg == "--remove") {
+      removed.emplace_back(value);
     } else {
       return UsageError();
     }
@@ -113,6 +119,13 @@ int main(int argc, char** argv) {
   std::vector<double> seconds;
   long max_rss = 0;
   for (int r = 0; r < warmup + runs; ++r) {
+    for (const std::string& file : removed) {
+      if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
+        std::fprintf(stderr, "bench_runner: cannot remove %s: %s\n", file.c_str(),
+                     std::strerror(errno));
+        return 1;
+      }
+    }
     Run run;
     if (!RunOnce(command, out, err, run)) {
       std::fprintf(stderr, "bench_runner: cannot run %s: %s\n", command[0], std::strerror(errno));

@@ -48,12 +48,17 @@ done
 
 rows=()      # one table row per measurement
 declare -A median rss
-measure() {  # KEY COMMAND...
+measure() {  # KEY [RUNNER-OPTIONS...] -- COMMAND...
   local key=$1
   shift
+  local options=()
+  while [ "$1" != "--" ]; do
+    options+=("$1")
+    shift
+  done
   local line
   if line=$("$bin/bench_runner" --runs "$runs" --warmup "$warmup" \
-    --stderr "$work/stderr.txt" -- "$@"); then
+    --stderr "$work/stderr.txt" "${options[@]}" "$@"); then
     read -r "median[$key]" "rss[$key]" _ _ <<<"$line"
   else
     echo "bench: $key failed: $(tail -n 3 "$work/stderr.txt" 2>/dev/null)" >&2
@@ -73,7 +78,7 @@ row() {  # INPUT-LABEL MEGABYTES KEY COMMAND-LABEL
   local input=${3%%:*}
   rows+=("| $1 | $2 | $4 | $secs | $mbs | ${rss[$3]:--} | $(ratio "$m" "${median[$input:cat]}") | $(ratio "$m" "${median[$input:cp]}") |")
 }
-megabytes() { du -cm --apparent-size "$@" | tail -n 1 | cut -f1; }
+megabytes() { stat -c %s "$@" | awk '{ s += $1 } END { printf "%.1f", s / 1e6 }'; }
 
 run_set() {  # INPUT-KEY INPUT-LABEL FILE...
   local key=$1 label=$2
@@ -81,25 +86,32 @@ run_set() {  # INPUT-KEY INPUT-LABEL FILE...
   local mb
   mb=$(megabytes "$@")
   echo "bench: $label ($mb MB)" >&2
-  measure "$key:cat" cat "$@"
+  # Every writer makes a new file each run: the old copy or report is
+  # removed first, outside the timing.
+  measure "$key:cat" -- cat "$@"
   if [ $# -eq 1 ]; then
-    measure "$key:cp" cp "$1" "$work/copy"
+    measure "$key:cp" --remove "$work/copy" -- cp "$1" "$work/copy"
   else
-    measure "$key:cp" cp "$@" "$work/copies/"
+    local copies=() file
+    for file in "$@"; do copies+=(--remove "$work/copies/$(basename "$file")"); done
+    measure "$key:cp" "${copies[@]}" -- cp "$@" "$work/copies/"
   fi
-  measure "$key:schedule" "$bin/quillbox" schedule -o "$work/report.csv" "$@"
-  measure "$key:comeback" "$bin/quillbox" comeback -o "$work/report.csv" "$@"
+  local report=(--remove "$work/report.csv")
+  measure "$key:schedule" "${report[@]}" -- "$bin/quillbox" schedule -o "$work/report.csv" "$@"
+  measure "$key:comeback" "${report[@]}" -- "$bin/quillbox" comeback -o "$work/report.csv" "$@"
   row "$label" "$mb" "$key:cat" "cat > /dev/null"
   row "$label" "$mb" "$key:cp" "cp"
   row "$label" "$mb" "$key:schedule" "quillbox schedule"
   row "$label" "$mb" "$key:comeback" "quillbox comeback"
   if [ "$key" = one ]; then
-    measure "one:desktop-schedule" "$bin/desktop_path_bench" schedule "$1" "$work/report.csv"
-    measure "one:desktop-comeback" "$bin/desktop_path_bench" comeback "$1" "$work/report.csv"
+    measure "one:desktop-schedule" "${report[@]}" -- \
+      "$bin/desktop_path_bench" schedule "$1" "$work/report.csv"
+    measure "one:desktop-comeback" "${report[@]}" -- \
+      "$bin/desktop_path_bench" comeback "$1" "$work/report.csv"
     row "$label" "$mb" "one:desktop-schedule" "desktop path schedule (128 B blocks, unbuffered)"
     row "$label" "$mb" "one:desktop-comeback" "desktop path comeback (128 B blocks, unbuffered)"
   fi
-  rm -f "$work/copy" "$work"/copies/*
+  rm -f "$work/copy" "$work"/copies/* "$work/report.csv"
 }
 
 run_set one "1 season" "$work/GL_1season.txt"
@@ -128,7 +140,8 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
   build_type=$(grep -m1 '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt" 2>/dev/null | cut -d= -f2 || true)
   echo "- Build: ${build_type:-RelWithDebInfo}, $(c++ --version | head -n 1)"
   echo "- Each time is the median of $runs runs after $warmup warm-up run(s), so the inputs sit in the page cache;"
-  echo "  peak RSS is the largest ru_maxrss of those runs. quillbox writes its report with -o into $work/."
+  echo "  peak RSS is the largest ru_maxrss of those runs. quillbox writes its report with -o into $work/;"
+  echo "  cp and quillbox write a new file each run (the old one removed beforehand, outside the timing)."
   echo "- Inputs: generate_game_log seasons of 2,430 games (one file each, and 150 one-season files"
   echo "  passed as 150 arguments)."
   echo
