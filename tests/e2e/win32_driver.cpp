@@ -5,6 +5,7 @@
 // code. Every wait has a limit; no window manager is assumed.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,9 @@ const ProgramCase kPrograms[] = {
       {" 1 20190514  50", " 2 \"20190515\"  34", " 3 20190515  50", " 4 20190516  50",
        std::string("Finished with ") + kGameLogMark}}},
 };
+
+// Names the case in failure messages instead of a dump of its bytes.
+void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.name; }
 
 std::string ProgramName(const ::testing::TestParamInfo<ProgramCase>& info) {
   return info.param.name;
