@@ -110,8 +110,8 @@ unsigned ReadWindowsMajorVersion() {
 
 // ---- The message handler: the program's part of the main window's messages.
 
-// The click on the run button: one whole run, choosers and notices owned by
-// the main window.
+// The click on the run button: one whole run, with the choosers owned by the
+// main window and the notices owned by nobody.
 void OnRunButtonClick() {
   Win32FileChooser chooser(windowsMajorVersion);
   Win32NoticeBox box;
