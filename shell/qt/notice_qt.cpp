@@ -1,7 +1,9 @@
 // The Qt notice box. The texts arrive as bytes and become Qt text here, once.
 #include "notice_qt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 #include <chrono>
@@ -22,6 +24,8 @@ void QtNoticeBox::show(const std::string& text, const std::string& caption) {
   // line feed breaks the line.
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Ok);
+  // No picture anywhere in the box, not even the one some styles put on OK.
+  box.button(QMessageBox::Ok)->setIcon(QIcon());
   // Escape and the close box both press OK.
   box.setEscapeButton(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);

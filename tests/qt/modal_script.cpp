@@ -76,7 +76,9 @@ QString DescribeMessageBox(const QMessageBox* box, const QWidget* owner) {
   QStringList buttons;
   for (QAbstractButton* button : box->buttons()) {
     const QMessageBox::StandardButton which = box->standardButton(button);
-    buttons << (which == QMessageBox::Ok ? QStringLiteral("OK") : button->text());
+    QString note = which == QMessageBox::Ok ? QStringLiteral("OK") : button->text();
+    if (!button->icon().isNull()) note += QStringLiteral("+picture");
+    buttons << note;
   }
   return QStringLiteral(
              "message box '%1' text='%2' buttons=[%3] icon=%4 format=%5 modality=%6 owner=%7")

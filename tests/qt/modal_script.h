@@ -51,7 +51,8 @@ class ModalScript : public QObject {
 // mode, filters as shown, the filter shown, the name box, folder ("<home>"
 // for the home folder), default suffix, options, modality, owner and corner
 // offset from `owner`; for a message box its title, text (line feeds as
-// "\n"), buttons, icon, text format, modality and owner.
+// "\n"), buttons ("+picture" on one that shows a picture), icon, text
+// format, modality and owner.
 QString Describe(QWidget* modal, QWidget* owner);
 
 // Steps.
