@@ -33,8 +33,12 @@ class QtFileChooser : public FileChooser {
   // null), placed at the owner's outer corner plus (x, y) where the window
   // system allows it, with the request's title, filters (the first shown),
   // start name and default extension; an open request with the must-exist
-  // bit takes only an existing file. Patterns match names whatever their
-  // case, as on Windows; choosing an existing file asks no question. Returns
+  // bit takes only an existing file. The list shows the names the shown
+  // filter's patterns match whatever their case, as on Windows, and folders;
+  // the full name of any existing file typed into the name box is taken even
+  // when no pattern matches it. A save chooser adds the default extension to
+  // a typed name without one; choosing an existing file asks no question,
+  // and nothing is created or changed on disk. Returns
   // the chosen file's full name in the file system's bytes, or "" when the
   // dialog was cancelled or closed.
   std::string choose(const FileChooserRequest& request) override;
