@@ -38,9 +38,9 @@ class QtFileChooser : public FileChooser {
   // the full name of any existing file typed into the name box is taken even
   // when no pattern matches it. A save chooser adds the default extension to
   // a typed name without one; choosing an existing file asks no question,
-  // and nothing is created or changed on disk. Returns
-  // the chosen file's full name in the file system's bytes, or "" when the
-  // dialog was cancelled or closed.
+  // and nothing is created or changed on disk. Returns the chosen file's
+  // full name in the file system's bytes, or "" when the dialog was
+  // cancelled or closed.
   std::string choose(const FileChooserRequest& request) override;
 };
 
