@@ -254,6 +254,19 @@ TEST(CsvRowWriterFiles, UnbufferedBytesAreInTheFileBeforeClose) {
   EXPECT_EQ(TempDir::read(name), "\"alpha\",\"\"\r\n");
 }
 
+TEST(CsvRowWriterFiles, WriterDroppedWithoutCloseStillEndsItsFile) {
+  TempDir dir;
+  const std::string name = dir.write("report.csv", std::string(300, 'o'));
+  {
+    CsvRowWriter writer(4096);
+    ASSERT_TRUE(writer.open(name)) << writer.failure();
+    WriteRows(writer, {{"a", "b"}});
+  }
+  EXPECT_EQ(TempDir::read(name), "\"a\",\"b\"\r\n") << "buffered bytes handed over";
+  CsvRowWriter again;
+  EXPECT_TRUE(again.open(name)) << "and the file released: " << again.failure();
+}
+
 TEST(CsvRowWriterOpen, FileHeldByAnotherProcessIsLeftUntouched) {
   TempDir dir;
   const std::string old_report = "\"previous\",\"report\"\r\n";
