@@ -47,7 +47,7 @@ for ((year = 2025; year < 2025 + 150; ++year)); do
 done
 
 rows=()      # one table row per measurement
-declare -A median rss
+declare -A median rss fastest slowest
 measure() {  # KEY [RUNNER-OPTIONS...] -- COMMAND...
   local key=$1
   shift
@@ -59,24 +59,27 @@ measure() {  # KEY [RUNNER-OPTIONS...] -- COMMAND...
   local line
   if line=$("$bin/bench_runner" --runs "$runs" --warmup "$warmup" \
     --stderr "$work/stderr.txt" "${options[@]}" "$@"); then
-    read -r "median[$key]" "rss[$key]" _ _ <<<"$line"
+    read -r "median[$key]" "rss[$key]" "fastest[$key]" "slowest[$key]" <<<"$line"
   else
     echo "bench: $key failed: $(tail -n 3 "$work/stderr.txt" 2>/dev/null)" >&2
     median[$key]=""
     rss[$key]=""
+    fastest[$key]=""
+    slowest[$key]=""
   fi
 }
 ratio() {  # A B: A / B with two decimals, "-" when either is missing
   if [ -z "$1" ] || [ -z "$2" ]; then echo "-"; else awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; fi
 }
 row() {  # INPUT-LABEL MEGABYTES KEY COMMAND-LABEL
-  local m=${median[$3]} mbs="-" secs="failed"
+  local m=${median[$3]} mbs="-" secs="failed" range="-"
   if [ -n "$m" ]; then
     secs=$(awk -v s="$m" 'BEGIN { printf "%.3f", s }')
+    range=$(awk -v a="${fastest[$3]}" -v b="${slowest[$3]}" 'BEGIN { printf "%.3f-%.3f", a, b }')
     mbs=$(awk -v mb="$2" -v s="$m" 'BEGIN { printf "%.0f", mb / s }')
   fi
   local input=${3%%:*}
-  rows+=("| $1 | $2 | $4 | $secs | $mbs | ${rss[$3]:--} | $(ratio "$m" "${median[$input:cat]}") | $(ratio "$m" "${median[$input:cp]}") |")
+  rows+=("| $1 | $2 | $4 | $secs | $range | $mbs | ${rss[$3]:--} | $(ratio "$m" "${median[$input:cat]}") | $(ratio "$m" "${median[$input:cp]}") |")
 }
 megabytes() { stat -c %s "$@" | awk '{ s += $1 } END { printf "%.1f", s / 1e6 }'; }
 
@@ -139,14 +142,16 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
   echo "- Machine: $(nproc) cores, ${cpu:-unknown CPU}, $(free -g | awk '/^Mem:/ { print $2 }') GiB memory, Linux $(uname -r)"
   build_type=$(grep -m1 '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt" 2>/dev/null | cut -d= -f2 || true)
   echo "- Build: ${build_type:-RelWithDebInfo}, $(c++ --version | head -n 1)"
-  echo "- Each time is the median of $runs runs after $warmup warm-up run(s), so the inputs sit in the page cache;"
+  echo "- Each time is the median of $runs runs after $warmup warm-up run(s), so the inputs sit in the page cache"
+  echo "  (range: fastest and slowest of those runs);"
   echo "  peak RSS is the largest ru_maxrss of those runs. quillbox writes its report with -o into $work/;"
   echo "  cp and quillbox write a new file each run (the old one removed beforehand, outside the timing)."
-  echo "- Inputs: generate_game_log seasons of 2,430 games (one file each, and 150 one-season files"
-  echo "  passed as 150 arguments)."
+  echo "- Inputs: generate_game_log seasons of 2,430 games, about 1,000 bytes a game (each line names"
+  echo "  32 people by id and full name); one file each, and 150 one-season files passed as 150"
+  echo "  arguments. x cat and x cp are the command's median over theirs on the same input."
   echo
-  echo "| Input | MB | Command | Median s | MB/s | Peak RSS KiB | x cat | x cp |"
-  echo "|---|---:|---|---:|---:|---:|---:|---:|"
+  echo "| Input | MB | Command | Median s | Range s | MB/s | Peak RSS KiB | x cat | x cp |"
+  echo "|---|---:|---|---:|---:|---:|---:|---:|---:|"
   printf '%s\n' "${rows[@]}"
   echo
   echo "## Targets (reported, not enforced)"
