@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "arithmetic.h"
 #include "click_sequence.h"
@@ -34,6 +38,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: click_driver comeback|schedule GAMELOG REPORT\n");
     return 2;
   }
+#if defined(_WIN32)
+  // The notices' bytes as they are: no CR added before each LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   quillbox::SetArithmeticMode();
   const quillbox::ReportProgram program =
       comeback ? quillbox::ComebackProgram() : quillbox::ScheduleProgram();
