@@ -159,21 +159,39 @@ bool SameRecords(const std::vector<GameLogRecord>& a, const std::vector<GameLogR
   return true;
 }
 
-// Rows of an unbuffered writer's output, from its hand-overs: each value is
-// one hand-over that begins and ends with a double quote, a separator is ","
-// and a row ends with "\r\n". Checks the row syntax (value, then separator
-// and value, ..., then the row end) and that the hand-overs make up the
-// bytes. Returns the values of each row.
+// Rows of an unbuffered writer's output, from its hand-overs. A value is
+// handed over either whole (one piece that begins and ends with a double
+// quote) or as a lone quote, the text when it is not empty, and a quote; a
+// separator is "," and a row ends with "\r\n". Since nothing but a separator
+// or a row end follows a value, the next piece tells which form it was.
+// Checks the row syntax (value, then separator and value, ..., then the row
+// end) and that the hand-overs make up the bytes. Returns each row's values.
 std::vector<std::vector<std::string>> RowsOf(const SinkRecord& sink) {
+  const std::vector<std::string>& pieces = sink.hand_overs;
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> row;
   bool want_value = true;  // at a row's start or right after a separator
   std::string joined;
-  for (const std::string& piece : sink.hand_overs) {
-    joined += piece;
+  for (const std::string& piece : pieces) joined += piece;
+  FUZZ_CHECK(joined == sink.bytes);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::string& piece = pieces[i];
     if (want_value) {
-      FUZZ_CHECK(piece.size() >= 2 && piece.front() == '"' && piece.back() == '"');
-      row.push_back(piece.substr(1, piece.size() - 2));
+      if (piece == "\"") {
+        // Split: the text (when a quote follows it) and the closing quote.
+        std::string text;
+        if (i + 2 < pieces.size() && pieces[i + 2] == "\"") {
+          text = pieces[i + 1];
+          i += 2;
+        } else {
+          FUZZ_CHECK(i + 1 < pieces.size() && pieces[i + 1] == "\"");
+          i += 1;
+        }
+        row.push_back(std::move(text));
+      } else {
+        FUZZ_CHECK(piece.size() >= 2 && piece.front() == '"' && piece.back() == '"');
+        row.push_back(piece.substr(1, piece.size() - 2));
+      }
       want_value = false;
     } else if (piece == ",") {
       want_value = true;
@@ -185,7 +203,6 @@ std::vector<std::vector<std::string>> RowsOf(const SinkRecord& sink) {
     }
   }
   FUZZ_CHECK(row.empty() && want_value);  // the last row was ended
-  FUZZ_CHECK(joined == sink.bytes);
   return rows;
 }
 
