@@ -117,10 +117,13 @@ run_set() {  # INPUT-KEY INPUT-LABEL FILE...
   rm -f "$work/copy" "$work"/copies/* "$work/report.csv"
 }
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 run_set one "1 season" "$work/GL_1season.txt"
 run_set s150 "150 seasons" "$work/GL_150seasons.txt"
 run_set files150 "150 season files" "${season_files[@]}"
 run_set s1000 "1,000 seasons" "$work/GL_1000seasons.txt"
+
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 verdict() {  # VALUE LIMIT: "met" when VALUE <= LIMIT
   if [ -z "$1" ] || [ "$1" = "-" ]; then echo "not measured"; return; fi
@@ -142,6 +145,8 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
   echo "- Machine: $(nproc) cores, ${cpu:-unknown CPU}, $(free -g | awk '/^Mem:/ { print $2 }') GiB memory, Linux $(uname -r)"
   build_type=$(grep -m1 '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt" 2>/dev/null | cut -d= -f2 || true)
   echo "- Build: ${build_type:-RelWithDebInfo}, $(c++ --version | head -n 1)"
+  echo "- Load average (1, 5, 15 min) before the measurements: $load_before; after: $load_after"
+  echo "  (anything else running on the machine shows in the ranges below)"
   echo "- Each time is the median of $runs runs after $warmup warm-up run(s), so the inputs sit in the page cache"
   echo "  (range: fastest and slowest of those runs);"
   echo "  peak RSS is the largest ru_maxrss of those runs. quillbox writes its report with -o into $work/;"
