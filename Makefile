@@ -6,7 +6,7 @@ WINBUILD := build-win
 CMAKE_FLAGS ?= -DQUILLBOX_WERROR=ON
 
 .PHONY: all bootstrap build build-linux build-win test test-linux test-win demo run bench fuzz clean
-.PHONY: test-asan test-fuzz
+.PHONY: test-asan test-fuzz test-big-item
 
 all: build
 
@@ -59,6 +59,12 @@ fuzz: bootstrap $(FUZZBUILD)/build.ninja
 	tests/fuzz/run_fuzz.sh $(FUZZBUILD)/bin/fuzz_game_log tests/fuzz/corpus $(FUZZBUILD) $(FUZZ_SECONDS)
 
 test-fuzz: fuzz
+
+# Opt-in, not part of `make test`: a 1 GB game log whose one unterminated
+# quote makes the rest of the file one item; prints time and peak memory of
+# each tool. Needs about 3 GB of free disk and a few GB of memory.
+test-big-item: build-linux
+	tests/fault/big_item.sh $(BUILD)/bin $(BUILD)/big-item
 
 # The Linux desktop program; `make run PROGRAM=schedule_report` for the other.
 PROGRAM ?= comeback_report
