@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -120,9 +122,18 @@ bool Released(const std::string& name) {
   return reader.open(name);
 }
 
-std::uint64_t FileSize(const std::string& name) {
-  struct stat info;
-  return stat(name.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+// `part` is the first part.size() bytes of `whole`; on a mismatch, where.
+::testing::AssertionResult IsBeginningOf(const std::string& part, const std::string& whole) {
+  if (part.size() > whole.size()) {
+    return ::testing::AssertionFailure()
+           << part.size() << " bytes, longer than the full " << whole.size();
+  }
+  const auto parted = std::mismatch(part.begin(), part.end(), whole.begin());
+  if (parted.first == part.end()) return ::testing::AssertionSuccess();
+  const std::size_t at = static_cast<std::size_t>(parted.first - part.begin());
+  return ::testing::AssertionFailure()
+         << "differs from the full report at offset " << at << " of " << part.size() << ": "
+         << Escaped(part.substr(at, 80)) << " instead of " << Escaped(whole.substr(at, 80));
 }
 
 enum class Path { kDesktop, kCommandLine };
@@ -225,22 +236,31 @@ TEST(FullDisk, RunEndsReportIsItsBeginningUserIsTold) {
   }
 }
 
-// A game log of `games` games that all reach both reports: every game is
-// led 8 to 1 after five innings, both teams score more than six, and the
-// final scores differ as texts. Every game's texts differ, so that rows in
-// the wrong place would not pass for a prefix.
-std::string LongGameLog(int games) {
+// A game log of `games` games that all reach both reports, built so that a
+// run stalls at a known point when nobody reads its notices: every game
+// shows a line-score check notice of about 1 KB (the home line score opens
+// with a parenthesised inning), and the ninth game's date field is 200 KB
+// long, which its schedule progress notice echoes. The visitors trail 0 to
+// 10 after five, both teams score more than six, the final scores differ as
+// texts, and every game's texts differ, so that rows in the wrong place
+// would not pass for a prefix. Rows are a few KB each, so that the
+// command-line tool has handed some of its buffer to the system before it
+// stalls.
+std::string StallingGameLog(int games) {
   std::string log;
-  for (int g = 0; g < games; ++g) {
+  for (int g = 1; g <= games; ++g) {
     const std::string n = std::to_string(g);
     std::map<int, std::string> items;
-    for (int field = 1; field <= 161; ++field)
+    for (int field = 1; field <= 161; ++field) {
       items[field] = "\"f" + std::to_string(field) + "g" + n + "\"";
-    items[1] = "\"2019" + std::string(g % 2 ? "05" : "06") + std::to_string(10 + g % 19) + "\"";
+    }
+    items[1] = "\"2019" + std::string(g % 2 ? "05" : "06") + std::to_string(10 + g % 19) +
+               (g == 9 ? std::string(200000, '9') : "") + "\"";
     items[10] = g % 3 ? "9" : "7";
     items[11] = "8";
-    items[20] = "\"800000000\"";
-    items[21] = "\"100000" + std::to_string(g % 10) + "00\"";
+    items[17] = "\"park" + n + std::string(10000, 'k') + "\"";
+    items[20] = "\"" + std::string(1000, '0') + "\"";
+    items[21] = "\"(10)" + std::string(1000, '0') + n + "\"";
     log += GameLogLine(items);
   }
   return log;
@@ -248,10 +268,12 @@ std::string LongGameLog(int games) {
 
 // Killed in the middle of a long run: the report holds a beginning of the
 // full report (the bytes that reached the system before the kill), the game
-// log is unchanged, and nothing holds either file any more.
+// log is unchanged, and nothing holds either file any more. The run is
+// stopped at a known point, not by timing: its notices go to a pipe that the
+// test does not read, so it blocks once the pipe is full.
 TEST(KilledDuringTheRun, ReportIsABeginningGameLogUnchanged) {
   TempDir dir;
-  const std::string bytes = LongGameLog(20000);
+  const std::string bytes = StallingGameLog(3000);
   const std::string game_log = dir.write("GL2019.TXT", bytes);
   for (const std::string command : {"comeback", "schedule"}) {
     // The full report, for comparison.
@@ -263,23 +285,36 @@ TEST(KilledDuringTheRun, ReportIsABeginningGameLogUnchanged) {
     for (const Path path : {Path::kDesktop, Path::kCommandLine}) {
       SCOPED_TRACE(command + ", " + PathName(path));
       const std::string report = dir.file(command + "-killed.csv");
-      const pid_t pid = Start(Command(path, command, game_log, report), 0, -1, -1);
-      // Kill it once some of the report is on disk, before the run is done.
-      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (FileSize(report) < 1 && std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      std::vector<std::string> argv = Command(path, command, game_log, report);
+      int notices[2];
+      ASSERT_EQ(pipe2(notices, O_CLOEXEC), 0);
+      pid_t pid;
+      if (path == Path::kDesktop) {
+        pid = Start(argv, 0, notices[1], -1);  // the notices on standard output
+      } else {
+        argv.insert(argv.begin() + 2, "--notices");  // every notice on standard error
+        pid = Start(argv, 0, -1, notices[1]);
       }
-      if (path == Path::kDesktop) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      close(notices[1]);
+      // Wait until the pipe is full: from then on the run cannot go on.
+      const int capacity = fcntl(notices[0], F_GETPIPE_SZ);
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      int waiting = 0;
+      while (ioctl(notices[0], FIONREAD, &waiting) == 0 && waiting < capacity - 4096 &&
+             std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       kill(pid, SIGKILL);
       int status = 0;
       waitpid(pid, &status, 0);
+      close(notices[0]);
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
           << "the run ended before it could be killed (status " << status << ")";
 
       const std::string left = TempDir::read(report);
       EXPECT_GT(left.size(), 0u);
       EXPECT_LT(left.size(), full.size());
-      EXPECT_TRUE(SameBytes(left, full.substr(0, left.size())));
+      EXPECT_TRUE(IsBeginningOf(left, full));
       EXPECT_TRUE(TempDir::read(game_log) == bytes) << "the game log changed";
       EXPECT_TRUE(Released(game_log) && Released(report));
     }
