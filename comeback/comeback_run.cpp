@@ -11,16 +11,19 @@
 
 namespace quillbox {
 
-std::int32_t downBySixCount = 0;
-std::int32_t comebackCount = 0;
-std::int16_t visitorRunsAfterFive = 0;
-std::int16_t homeRunsAfterFive = 0;
+thread_local std::int32_t downBySixCount = 0;
+thread_local std::int32_t comebackCount = 0;
+thread_local std::int16_t visitorRunsAfterFive = 0;
+thread_local std::int16_t homeRunsAfterFive = 0;
 
 namespace {
 
 constexpr std::array<std::string_view, 10> kTitles = {
     "Date of Game",  "VTm",         "VLg",         "HTm",   "HLg",
     "Score After 5", "VLine Score", "HLine Score", "Final", "Comeback"};
+
+// The fields the run reads; the other 152 are read past and dropped.
+constexpr FieldMask kUsedFields = {1, 4, 5, 7, 8, 10, 11, 20, 21};
 
 // Both teams must have scored more than this in the whole game.
 constexpr Real kEntryRuns = 6;
@@ -99,7 +102,7 @@ void ComebackRows(GameLogReader& reader, CsvRowWriter& writer, NoticeSink& notic
   GameLogRecord record;
   RowTexts texts;
   while (!reader.at_end()) {
-    reader.read_record(record);
+    reader.read_record(record, kUsedFields);
     const Real visitor_final = TextToNumber(record.field(10));
     const Real home_final = TextToNumber(record.field(11));
     if (!(visitor_final > kEntryRuns && home_final > kEntryRuns)) continue;

@@ -14,12 +14,13 @@
 namespace quillbox {
 
 // The run counters (32 bits, so that they count past 32,767). Set to 0 by the
-// first step of every click.
-extern std::int32_t downBySixCount;  // games in which a team trailed by six or more after five
-extern std::int32_t comebackCount;   // those of them the trailing team won
+// first step of every click. Each thread has its own (the desktop programs
+// run on one), so that runs over parts of a game log can count side by side.
+extern thread_local std::int32_t downBySixCount;  // games trailed by six or more after five
+extern thread_local std::int32_t comebackCount;   // those of them the trailing team won
 // Five-inning runs of the game being examined.
-extern std::int16_t visitorRunsAfterFive;
-extern std::int16_t homeRunsAfterFive;
+extern thread_local std::int16_t visitorRunsAfterFive;
+extern thread_local std::int16_t homeRunsAfterFive;
 
 // The first step of a click: both run counters to 0.
 void ResetComebackCounters();

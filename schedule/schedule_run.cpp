@@ -32,8 +32,15 @@ constexpr std::array<int, 48> kColumnFields = {
     155, 156, 158, 159};                                                   // HB_8 .. HP_9
 static_assert(kTitles.back() == "HP_9" && kColumnFields.back() == 159);
 
-// Progress notices are shown while the record counter is below this.
-constexpr std::int64_t kProgressRecords = 10;
+// The fields the run reads: field 1 (date and progress), 10 and 11 (the row
+// test) and those of the columns; the other 110 are read past and dropped.
+constexpr FieldMask UsedFields() {
+  FieldMask mask = {1, 10, 11};
+  for (const int field : kColumnFields) mask.add(field);
+  return mask;
+}
+constexpr FieldMask kUsedFields = UsedFields();
+static_assert(kUsedFields.count() == 51);
 
 // Month "/" day "/" year from field 1: yyyymmdd, or the same digits inside
 // double quotes (a tab before the opening quote keeps them in the field).
@@ -77,17 +84,24 @@ void WriteScheduleHeader(CsvRowWriter& writer) {
 }
 
 void ScheduleRows(GameLogReader& reader, CsvRowWriter& writer, NoticeSink& notices) {
-  std::int64_t counter = 0;
+  (void)ScheduleRows(reader, writer, notices, 0);  // each game log counts from 1
+}
+
+std::int64_t ScheduleRows(GameLogReader& reader, CsvRowWriter& writer, NoticeSink& notices,
+                          std::int64_t records_before) {
+  std::int64_t counter = records_before;
   GameLogRecord record;
   std::string date;
   while (!reader.at_end()) {
-    reader.read_record(record);
+    reader.read_record(record, kUsedFields);
     ++counter;
-    if (counter < kProgressRecords) notices.ShowNotice(ProgressText(counter, record.field(1)));
+    if (counter <= kScheduleProgressRecords)
+      notices.ShowNotice(ProgressText(counter, record.field(1)));
     if (TextEquals(record.field(10), record.field(11))) continue;
     BuildDate(record.field(1), date);
     WriteRow(writer, record, date);
   }
+  return counter;
 }
 
 std::string ScheduleClosingText(const std::string& game_log_name) {

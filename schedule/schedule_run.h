@@ -3,6 +3,7 @@
 // both starting pitchers and both batting orders with positions.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "click_sequence.h"
@@ -19,6 +20,15 @@ void WriteScheduleHeader(CsvRowWriter& writer);
 // test, with the progress notices of its first nine records (counted from 1
 // in every call). Neither file is closed.
 void ScheduleRows(GameLogReader& reader, CsvRowWriter& writer, NoticeSink& notices);
+
+// Progress notices are shown for records 1 to this of each game log.
+inline constexpr std::int64_t kScheduleProgressRecords = 9;
+
+// The same for a game log of which `records_before` records were read
+// already: the record counter starts from that number, so that a game log
+// can be read in parts. Returns the counter after the last record read.
+std::int64_t ScheduleRows(GameLogReader& reader, CsvRowWriter& writer, NoticeSink& notices,
+                          std::int64_t records_before);
 
 // The closing notice's text: "Finished with " and the game log's name.
 std::string ScheduleClosingText(const std::string& game_log_name);

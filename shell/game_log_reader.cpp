@@ -7,6 +7,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -96,6 +97,13 @@ inline const char* FindQuote(const char* p, const char* end) {
 #endif
 }
 
+// The item of skip_field: the rules run on it exactly as on a kept item, but
+// the bytes they hand over are dropped unseen.
+struct DroppedItem {
+  void append(const char*, std::size_t) {}
+  void clear() {}
+};
+
 // Where read_field stands within the item it is reading.
 enum class State {
   kLeadingBlanks,  // skipping blanks before the item
@@ -142,6 +150,7 @@ bool GameLogReader::open(std::unique_ptr<ReadableFile> source) {
   index_ = 0;
   ended_ = false;
   fetch_failed_ = false;
+  stop_at_ = std::numeric_limits<std::uint64_t>::max();
   // The first block is fetched now, so that a file that cannot be read at
   // all fails here. An empty file is no failure: it is simply at its end.
   if (!fetch() && fetch_failed_) {
@@ -173,6 +182,7 @@ bool GameLogReader::fetch() {
 
 bool GameLogReader::at_end() {
   if (!is_open()) return true;
+  if (position() >= stop_at_) return true;
   if (index_ == block_length_ && !fetch()) return true;
   return block_[index_] == kEndMarkerByte;
 }
@@ -185,7 +195,8 @@ bool GameLogReader::at_end() {
 // which then start from the same byte: nothing is consumed here unless the
 // whole item and its separator were read, so the rules stay the only place
 // where an odd input is decided.
-inline bool GameLogReader::read_common_item(std::string& item) {
+template <typename Item>
+inline bool GameLogReader::read_common_item(Item& item) {
   const char* const data = block_.data();
   const char* const begin = data + index_;
   const char* const end = data + block_length_;
@@ -223,13 +234,22 @@ inline bool GameLogReader::read_common_item(std::string& item) {
   return true;
 }
 
-void GameLogReader::read_field(std::string& item) {
+template <typename Item>
+inline void GameLogReader::read_item(Item& item) {
   item.clear();
   if (!is_open()) return;
   if (!read_common_item(item)) read_item_by_rules(item);
 }
 
-void GameLogReader::read_item_by_rules(std::string& item) {
+void GameLogReader::read_field(std::string& item) { read_item(item); }
+
+void GameLogReader::skip_field() {
+  DroppedItem item;
+  read_item(item);
+}
+
+template <typename Item>
+void GameLogReader::read_item_by_rules(Item& item) {
   State state = State::kLeadingBlanks;
   for (;;) {
     if (index_ == block_length_ && !fetch()) {
@@ -332,6 +352,17 @@ std::string GameLogReader::read_field() {
 
 void GameLogReader::read_record(GameLogRecord& record) {
   for (std::string& field : record.fields) read_field(field);
+}
+
+void GameLogReader::read_record(GameLogRecord& record, const FieldMask& wanted) {
+  for (int n = 1; n <= GameLogRecord::kFieldCount; ++n) {
+    if (wanted.wants(n)) {
+      read_field(record.field(n));
+    } else {
+      record.field(n).clear();
+      skip_field();
+    }
+  }
 }
 
 GameLogRecord GameLogReader::read_record() {

@@ -13,11 +13,16 @@
 //   reads of `block_size` bytes as they are used up.
 // - A failed open leaves a closed reader: at_end answers true, every item is
 //   empty, close does nothing; failure() tells why.
+// - Between two items the reader holds nothing but its read position and
+//   whether the data has ended: a reader opened at a record boundary reads
+//   on exactly as the reader that got there.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +38,34 @@ struct GameLogRecord {
   // Field `n`, 1 to 161.
   const std::string& field(int n) const { return fields[static_cast<std::size_t>(n - 1)]; }
   std::string& field(int n) { return fields[static_cast<std::size_t>(n - 1)]; }
+};
+
+// Which fields of a record a report uses (all of them, or those listed).
+class FieldMask {
+ public:
+  // Every field.
+  constexpr FieldMask() { wanted_.fill(true); }
+  // Exactly the listed fields, each 1 to 161.
+  constexpr FieldMask(std::initializer_list<int> fields) {
+    wanted_.fill(false);
+    for (const int n : fields) add(n);
+  }
+  // Adds field `n`, 1 to 161.
+  constexpr FieldMask& add(int n) {
+    wanted_[static_cast<std::size_t>(n - 1)] = true;
+    return *this;
+  }
+  // Whether field `n`, 1 to 161, is wanted.
+  constexpr bool wants(int n) const { return wanted_[static_cast<std::size_t>(n - 1)]; }
+  // How many fields are wanted.
+  constexpr int count() const {
+    int wanted = 0;
+    for (const bool w : wanted_) wanted += w ? 1 : 0;
+    return wanted;
+  }
+
+ private:
+  std::array<bool, GameLogRecord::kFieldCount> wanted_{};
 };
 
 class GameLogReader {
@@ -64,9 +97,24 @@ class GameLogReader {
   // The same into `item` (its capacity is kept, so no allocation once grown).
   void read_field(std::string& item);
 
+  // Moves past the next item exactly as read_field does, keeping none of it.
+  void skip_field();
+
   // The next 161 items into fields 1 to 161 of `record`.
   void read_record(GameLogRecord& record);
   GameLogRecord read_record();
+  // The same, keeping only the `wanted` fields: every other item is read by
+  // the same rules but not stored, and its field is left empty.
+  void read_record(GameLogRecord& record, const FieldMask& wanted);
+
+  // The read position: the offset in the source of the next byte to read.
+  std::uint64_t position() const { return block_start_ + index_; }
+  // From now on at_end also answers true once the read position has reached
+  // `limit`. Checked only by at_end, so a record that starts before `limit`
+  // is read to its end, and the reader stops at the first record boundary at
+  // or after it. The data goes on: read_field still reads past `limit`. An
+  // open clears the limit.
+  void stop_at(std::uint64_t limit) { stop_at_ = limit; }
 
   // Releases the file if open; harmless on a closed reader.
   void close();
@@ -79,8 +127,14 @@ class GameLogReader {
 
  private:
   bool fetch();  // next block at the read position; false at end or failure
-  bool read_common_item(std::string& item);  // the shortcut; false: use the rules
-  void read_item_by_rules(std::string& item);
+  // The item rules, once, for both a kept item (std::string) and a skipped
+  // one (bytes dropped unseen); see the .cpp.
+  template <typename Item>
+  void read_item(Item& item);
+  template <typename Item>
+  bool read_common_item(Item& item);  // the shortcut; false: use the rules
+  template <typename Item>
+  void read_item_by_rules(Item& item);
   void record_failure(const std::string& reason);
 
   std::unique_ptr<ReadableFile> source_;
@@ -91,6 +145,7 @@ class GameLogReader {
   std::size_t index_ = 0;          // the read position within block_
   bool ended_ = false;             // the data has ended or a fetch failed
   bool fetch_failed_ = false;      // a fetch failed (the data ended early)
+  std::uint64_t stop_at_ = std::numeric_limits<std::uint64_t>::max();  // see stop_at
   std::string failure_;
 };
 
