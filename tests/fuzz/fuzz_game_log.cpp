@@ -30,6 +30,9 @@
 
 namespace {
 
+// The command-line tool's block size.
+constexpr std::size_t kWholeBlockSize = 1 << 16;
+
 using quillbox::CsvRowWriter;
 using quillbox::GameLogReader;
 using quillbox::GameLogRecord;
@@ -309,11 +312,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view log(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   const ReadResult read = ReadAll(log, block_size, UINT64_MAX);
-  // Block edges never change what is read.
+  // Block edges never change what is read: the programs' blocks, and the
+  // command-line tool's, which hold any of these inputs whole.
   if (block_size != GameLogReader::kDefaultBlockSize) {
     FUZZ_CHECK(SameRecords(read.records,
                            ReadAll(log, GameLogReader::kDefaultBlockSize, UINT64_MAX).records));
   }
+  FUZZ_CHECK(SameRecords(read.records, ReadAll(log, kWholeBlockSize, UINT64_MAX).records));
   // A device lost half way: the reading still ends, and every record but
   // the one that the failure cut short is the record the whole log gives.
   const ReadResult cut = ReadAll(log, block_size, log.size() / 2);
