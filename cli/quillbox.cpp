@@ -1,10 +1,13 @@
 // quillbox: the command-line front end of both reports. It runs the desktop
 // programs' own report code through the file layer, so a report holds the
 // same bytes as theirs; it shows no window and asks no question.
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "csv_row_writer.h"
 #include "game_log_reader.h"
 #include "notice.h"
+#include "parallel_run.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
 #include "schedule_run.h"
@@ -42,6 +46,10 @@ Options:
       --notices        write every notice of the program to standard error
                        (line-score checks, progress), not just the closing
                        notice
+      --threads N      read each game log on N threads at once (1: in one
+                       pass from its first byte); the report and the notices
+                       are the same for every N; default: the processors
+                       there are, at most 8
   -h, --help           write this text to standard output and exit
       --version        write the version to standard output and exit
       --               ends the options: every later argument is a name
@@ -67,6 +75,9 @@ constexpr int kExitUsage = 2;
 constexpr std::size_t kReaderBlockSize = 1 << 16;
 constexpr std::size_t kWriterBufferSize = 1 << 16;
 
+// The default number of threads is the processors there are, up to this.
+constexpr unsigned kMostDefaultThreads = 8;
+
 // The report name that stands for standard output.
 constexpr char kStandardOutputName[] = "-";
 
@@ -80,8 +91,15 @@ struct Options {
   bool report_given = false;
   std::string report_name = kStandardOutputName;
   std::vector<std::string> game_logs;
-  std::string usage_error;  // the first usage error, "" when none
+  quillbox::ParallelOptions parallel;  // threads 1: the one-pass path
+  std::string usage_error;             // the first usage error, "" when none
 };
+
+// The processors there are, at most kMostDefaultThreads (1 when unknown).
+int DefaultThreads() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(processors, 1u, kMostDefaultThreads));
+}
 
 // A game log opened before the run: held for sole use, not yet read.
 struct OpenGameLog {
@@ -118,6 +136,30 @@ void SetReport(Options& options, std::string_view name) {
   options.report_name = name;
 }
 
+// A whole number from 1 to `most`, or 0 when `text` is none.
+std::uint64_t PositiveNumber(std::string_view text, std::uint64_t most) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > most) {
+    return 0;
+  }
+  return value;
+}
+
+// --threads N, and the chunk size --chunk-size N, which is no option of the
+// usage: the tests set it small, so that chunk edges fall everywhere.
+void SetNumber(Options& options, std::string_view option, std::string_view value) {
+  if (option == "--threads") {
+    options.parallel.threads = static_cast<int>(PositiveNumber(value, 1024));
+    if (options.parallel.threads == 0)
+      UsageError(options, "--threads takes a number from 1 to 1024");
+  } else {
+    options.parallel.chunk_size = static_cast<std::size_t>(PositiveNumber(value, 1u << 30));
+    if (options.parallel.chunk_size == 0)
+      UsageError(options, "--chunk-size takes a number of bytes");
+  }
+}
+
 // The first name is the command; every later one a game log.
 void AddName(Options& options, std::string_view name) {
   if (options.command != Command::kNone) {
@@ -136,6 +178,7 @@ void AddName(Options& options, std::string_view name) {
 // still wins.
 Options ParseArguments(int argc, char** argv) {
   Options options;
+  options.parallel.threads = DefaultThreads();
   bool names_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -155,6 +198,15 @@ Options ParseArguments(int argc, char** argv) {
       } else {
         UsageError(options, "the option " + std::string(arg) + " needs a report name");
       }
+    } else if (arg == "--threads" || arg == "--chunk-size") {
+      if (i + 1 < argc) {
+        SetNumber(options, arg, argv[++i]);
+      } else {
+        UsageError(options, "the option " + std::string(arg) + " needs a number");
+      }
+    } else if (arg.starts_with("--threads=") || arg.starts_with("--chunk-size=")) {
+      const std::size_t equals = arg.find('=');
+      SetNumber(options, arg.substr(0, equals), arg.substr(equals + 1));
     } else if (arg.starts_with("--output=")) {
       SetReport(options, arg.substr(std::string_view("--output=").size()));
     } else if (arg.starts_with("-o")) {
@@ -221,17 +273,33 @@ std::unique_ptr<quillbox::GameLogReader> StartReading(OpenGameLog& log) {
   return reader;
 }
 
+// The rows of one game log, its counter of records from 1: in one pass from
+// its first byte, or on several threads, which give the same rows and
+// notices. The game log is released afterwards.
+void ReadRows(quillbox::ReportKind kind, OpenGameLog& log, quillbox::CsvRowWriter& writer,
+              ConsoleNotices& notices, const quillbox::ParallelOptions& parallel) {
+  if (parallel.threads > 1) {
+    quillbox::ParallelRows(kind, *log.file, writer, notices, parallel);
+    log.file.reset();
+    return;
+  }
+  std::unique_ptr<quillbox::GameLogReader> reader = StartReading(log);
+  if (kind == quillbox::ReportKind::kComeback) {
+    quillbox::ComebackRows(*reader, writer, notices);
+  } else {
+    quillbox::ScheduleRows(*reader, writer, notices);
+  }
+  reader->close();
+}
+
 // The comeback run over every game log: counters from 0, one header, the
 // rows of each game log, both files closed, one closing notice with totals.
 void RunComeback(std::vector<OpenGameLog>& logs, quillbox::CsvRowWriter& writer,
-                 ConsoleNotices& notices) {
+                 ConsoleNotices& notices, const quillbox::ParallelOptions& parallel) {
   quillbox::ResetComebackCounters();
   quillbox::WriteComebackHeader(writer);
-  for (OpenGameLog& log : logs) {
-    std::unique_ptr<quillbox::GameLogReader> reader = StartReading(log);
-    quillbox::ComebackRows(*reader, writer, notices);
-    reader->close();
-  }
+  for (OpenGameLog& log : logs)
+    ReadRows(quillbox::ReportKind::kComeback, log, writer, notices, parallel);
   // A failed write is remembered by the writer and told after the notice.
   (void)writer.close();
   ConsoleNotices::Tell(quillbox::ComebackClosingText());
@@ -241,12 +309,10 @@ void RunComeback(std::vector<OpenGameLog>& logs, quillbox::CsvRowWriter& writer,
 // its rows (the record counter from 1 again) and its closing notice; the
 // report is closed before the last closing notice, as in the program.
 void RunSchedule(std::vector<OpenGameLog>& logs, quillbox::CsvRowWriter& writer,
-                 ConsoleNotices& notices) {
+                 ConsoleNotices& notices, const quillbox::ParallelOptions& parallel) {
   quillbox::WriteScheduleHeader(writer);
   for (std::size_t i = 0; i < logs.size(); ++i) {
-    std::unique_ptr<quillbox::GameLogReader> reader = StartReading(logs[i]);
-    quillbox::ScheduleRows(*reader, writer, notices);
-    reader->close();
+    ReadRows(quillbox::ReportKind::kSchedule, logs[i], writer, notices, parallel);
     // A failed write is remembered by the writer and told after the notice.
     if (i + 1 == logs.size()) (void)writer.close();
     ConsoleNotices::Tell(quillbox::ScheduleClosingText(logs[i].name));
@@ -271,9 +337,9 @@ int RunReport(const Options& options) {
 
   ConsoleNotices notices(options.notices);
   if (options.command == Command::kComeback) {
-    RunComeback(logs, writer, notices);
+    RunComeback(logs, writer, notices, options.parallel);
   } else {
-    RunSchedule(logs, writer, notices);
+    RunSchedule(logs, writer, notices, options.parallel);
   }
   if (writer.failed()) {
     ConsoleNotices::Tell("Could not write all of the report file " + options.report_name + "\n" +

@@ -1,0 +1,131 @@
+// One stretch of a game log through the reports' own row code, into memory,
+// and the search for the line start that a chunk is guessed to begin at.
+#include "chunk_reading.h"
+
+#include <array>
+#include <memory>
+#include <utility>
+
+#include "comeback_run.h"
+#include "csv_row_writer.h"
+#include "game_log_reader.h"
+#include "notice.h"
+#include "schedule_run.h"
+
+namespace quillbox {
+namespace {
+
+// Blocks of a stretch's reader: a chunk's reader reads on past its stop only
+// to the end of the record it is in, so blocks are kept well below a chunk.
+constexpr std::size_t kStretchBlockSize = 32 * 1024;
+// The buffer of a stretch's writer in front of its memory.
+constexpr std::size_t kStretchWriterBuffer = 64 * 1024;
+// The search for a line start reads this much at a time.
+constexpr std::size_t kScanPiece = 4 * 1024;
+
+// The shared game log seen from `base` on: offset 0 is byte `base`.
+class FileFrom : public ReadableFile {
+ public:
+  FileFrom(SerialFile& file, std::uint64_t base) : file_(file), base_(base) {}
+  std::int64_t read_at(std::uint64_t offset, char* buffer, std::size_t size,
+                       std::string& reason) override {
+    return file_.read_at(base_ + offset, buffer, size, reason);
+  }
+
+ private:
+  SerialFile& file_;
+  std::uint64_t base_;
+};
+
+// Keeps what the writer hands over; it never fails.
+class MemorySink : public WritableFile {
+ public:
+  explicit MemorySink(std::string& out) : out_(out) {}
+  std::int64_t write(const char* data, std::size_t size, std::string& /*reason*/) override {
+    out_.append(data, size);
+    return static_cast<std::int64_t>(size);
+  }
+  bool finish(std::string& /*reason*/) override { return true; }
+
+ private:
+  std::string& out_;
+};
+
+// Keeps the notices in the order shown.
+class KeptNotices : public NoticeSink {
+ public:
+  explicit KeptNotices(std::vector<std::string>& out) : out_(out) {}
+  void ShowNotice(const std::string& text) override { out_.push_back(text); }
+
+ private:
+  std::vector<std::string>& out_;
+};
+
+}  // namespace
+
+std::int64_t SerialFile::read_at(std::uint64_t offset, char* buffer, std::size_t size,
+                                 std::string& reason) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return file_.read_at(offset, buffer, size, reason);
+}
+
+void ReadStretch(ReportKind kind, SerialFile& file, std::uint64_t start, std::uint64_t stop,
+                 std::int64_t records_before, Stretch& out) {
+  out.rows.clear();
+  out.notices.clear();
+  out.records = 0;
+  out.down_by_six = 0;
+  out.comebacks = 0;
+
+  GameLogReader reader(kStretchBlockSize);
+  // A first fetch that fails leaves the reader closed and at its end: the
+  // stretch then has no record, and `failed` tells why.
+  (void)reader.open(std::make_unique<FileFrom>(file, start));
+  reader.stop_at(stop - start);
+  CsvRowWriter writer(kStretchWriterBuffer);
+  (void)writer.open(std::make_unique<MemorySink>(out.rows));  // memory takes every write
+  KeptNotices notices(out.notices);
+  if (kind == ReportKind::kComeback) {
+    ResetComebackCounters();
+    ComebackRows(reader, writer, notices);
+    out.down_by_six = downBySixCount;
+    out.comebacks = comebackCount;
+  } else {
+    out.records = ScheduleRows(reader, writer, notices, records_before) - records_before;
+  }
+  (void)writer.close();
+  out.end = start + reader.position();
+  out.ended = out.end < stop;
+  out.failed = reader.failed();
+}
+
+LineStart FindLineStart(SerialFile& file, std::uint64_t from, std::uint64_t to) {
+  LineStart result;
+  // A line start p needs the CR LF at p - 2 and p - 1.
+  const std::uint64_t first = from < 2 ? 2 : from;
+  std::uint64_t offset = first - 2;  // the next byte to read
+  char before = 0;                   // the byte at offset - 1 once one is read
+  std::array<char, kScanPiece> piece;
+  while (offset + 1 < to) {
+    std::string reason;
+    const std::int64_t got = file.read_at(offset, piece.data(), piece.size(), reason);
+    if (got <= 0) {
+      result.past_end = got == 0 && offset == first - 2;
+      return result;
+    }
+    for (std::int64_t i = 0; i < got; ++i) {
+      const char byte = piece[static_cast<std::size_t>(i)];
+      const std::uint64_t at = offset + static_cast<std::uint64_t>(i);
+      if (before == '\r' && byte == '\n' && at + 1 >= first) {
+        result.found = at + 1 < to;
+        result.position = at + 1;
+        return result;
+      }
+      before = byte;
+    }
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return result;
+}
+
+}  // namespace quillbox

@@ -1,0 +1,65 @@
+// One stretch of a game log read by the reports' own code into memory: the
+// pieces of the command-line tool's fast path that any thread may run. The
+// order of the stretches and the check of each guessed start are in
+// parallel_run.cpp.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "parallel_run.h"
+#include "platform/file_io.h"
+
+namespace quillbox {
+
+// A game log shared by several threads. The file layer promises nothing of
+// reads from several threads at once (a backend may seek, then read), so
+// they are made one at a time.
+class SerialFile {
+ public:
+  explicit SerialFile(ReadableFile& file) : file_(file) {}
+  // ReadableFile::read_at, under the lock.
+  std::int64_t read_at(std::uint64_t offset, char* buffer, std::size_t size, std::string& reason);
+
+ private:
+  ReadableFile& file_;
+  std::mutex mutex_;
+};
+
+// What one stretch gave: the report's rows, the notices in order, the
+// counts, and where its records end.
+struct Stretch {
+  std::string rows;  // whole rows, as the report's writer formed them
+  std::vector<std::string> notices;
+  std::int64_t records = 0;      // records read (the schedule report counts them)
+  std::int32_t down_by_six = 0;  // the comeback report's counts
+  std::int32_t comebacks = 0;
+  std::uint64_t end = 0;  // the offset at which the reader stood at the end
+  bool ended = false;     // the data ended before the stop: nothing after it counts
+  bool failed = false;    // a fetch failed: the data ended there for this reader
+};
+
+// Reads the records of the game log from offset `start`, taken as a record
+// boundary, with a fresh reader (which is exactly how a reader that got
+// there would read on), until the first record boundary at or after `stop`
+// (start < stop) or the end of the data. The rows go into `out.rows` and the
+// notices into `out.notices` (the schedule report counting its records on
+// from `records_before`), the comeback counts into `out` (this thread's run
+// counters are set to 0 first). `out`'s storage is reused.
+void ReadStretch(ReportKind kind, SerialFile& file, std::uint64_t start, std::uint64_t stop,
+                 std::int64_t records_before, Stretch& out);
+
+// Where the first line start stands in [from, to): a position right after a
+// CR LF (the CR may stand just before `from`).
+struct LineStart {
+  bool found = false;
+  std::uint64_t position = 0;
+  bool past_end = false;  // the file ends before `from`: nothing at or after it
+};
+// Scans [from - 2, to) of `file` (from >= 2) in small reads. A failed read
+// gives no line start.
+LineStart FindLineStart(SerialFile& file, std::uint64_t from, std::uint64_t to);
+
+}  // namespace quillbox

@@ -1,0 +1,226 @@
+// The fast path's threads and its merge: workers read chunks ahead into
+// slots of a fixed ring, the calling thread takes them in order, checks each
+// guessed start against where the records before it really ended, and reads
+// again in order whatever cannot be used. How one stretch is read is in
+// chunk_reading.cpp.
+#include "parallel_run.h"
+
+#include <algorithm>
+#include <cassert>
+#include <condition_variable>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "arithmetic.h"
+#include "chunk_reading.h"
+#include "comeback_run.h"
+#include "schedule_run.h"
+
+namespace quillbox {
+namespace {
+
+// One chunk's result, filled by the worker that read it.
+struct Slot {
+  bool done = false;
+  bool has_start = false;  // a line start was found in the chunk
+  bool past_end = false;   // the chunk begins after the end of the file
+  std::uint64_t start = 0;
+  Stretch stretch;  // what was read from `start` (when has_start)
+};
+
+class ChunkRing {
+ public:
+  ChunkRing(ReportKind kind, ReadableFile& file, const ParallelOptions& options)
+      : kind_(kind),
+        file_(file),
+        chunk_size_(std::max<std::size_t>(options.chunk_size, 1)),
+        // Two chunks per thread keep every thread busy while the merge writes.
+        slots_(static_cast<std::size_t>(std::max(options.threads, 1)) * 2) {}
+
+  ~ChunkRing() { StopWorkers(); }
+  ChunkRing(const ChunkRing&) = delete;
+  ChunkRing& operator=(const ChunkRing&) = delete;
+
+  // Starts up to `count` workers; fewer when the system refuses threads.
+  void StartWorkers(int count) {
+    for (int i = 0; i < count; ++i) {
+      try {
+        workers_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // the chunks are read by the threads there are, or in order
+      }
+    }
+  }
+
+  void StopWorkers() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+  }
+
+  std::uint64_t ChunkStart(std::uint64_t index) const { return index * chunk_size_; }
+
+  // Waits until chunk `index` has been read, or will never be. Null when the
+  // merge has to read it itself.
+  const Slot* Wait(std::uint64_t index) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    Slot& slot = SlotOf(index);
+    changed_.wait(lock, [&] { return slot.done || index >= end_chunk_ || workers_.empty(); });
+    return slot.done ? &slot : nullptr;
+  }
+
+  // Chunk `index` is merged: its slot takes a later chunk.
+  void Release(std::uint64_t index) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      SlotOf(index).done = false;
+      merged_ = index + 1;
+    }
+    changed_.notify_all();
+  }
+
+  ReportKind kind() const { return kind_; }
+  SerialFile& file() { return file_; }
+
+ private:
+  Slot& SlotOf(std::uint64_t index) { return slots_[index % slots_.size()]; }
+
+  void Work() {
+    SetArithmeticMode();  // each thread starts with the system's own mode
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] {
+        return finished_ || (next_ < merged_ + slots_.size() && next_ < end_chunk_);
+      });
+      if (finished_) return;
+      const std::uint64_t index = next_++;
+      Slot& slot = SlotOf(index);
+      lock.unlock();
+      ReadChunk(index, slot);
+      lock.lock();
+      slot.done = true;
+      if (slot.past_end) end_chunk_ = std::min(end_chunk_, index);
+      changed_.notify_all();
+    }
+  }
+
+  // Chunk 0 starts at the first byte; every later one is guessed to start
+  // right after its first CR LF. Only the first chunk shows progress
+  // notices: for the others the count of earlier records is not known yet,
+  // so they count on from past the notices (see the merge).
+  void ReadChunk(std::uint64_t index, Slot& slot) {
+    const std::uint64_t stop = ChunkStart(index + 1);
+    if (index == 0) {
+      slot.has_start = true;
+      slot.past_end = false;
+      slot.start = 0;
+    } else {
+      const LineStart found = FindLineStart(file_, ChunkStart(index), stop);
+      slot.has_start = found.found;
+      slot.past_end = found.past_end;
+      slot.start = found.position;
+    }
+    if (!slot.has_start) return;
+    const std::int64_t records_before = index == 0 ? 0 : kScheduleProgressRecords;
+    ReadStretch(kind_, file_, slot.start, stop, records_before, slot.stretch);
+  }
+
+  const ReportKind kind_;
+  SerialFile file_;
+  const std::size_t chunk_size_;
+  std::vector<Slot> slots_;
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  // Guarded by mutex_:
+  std::uint64_t next_ = 0;    // the next chunk a worker takes
+  std::uint64_t merged_ = 0;  // chunks merged so far
+  std::uint64_t end_chunk_ = std::numeric_limits<std::uint64_t>::max();  // first past the end
+  bool finished_ = false;
+};
+
+// Hands whole rows made by a CsvRowWriter to `writer` unchanged. Every row
+// starts with a double quote and ends with a double quote, CR and LF, so the
+// bytes between the first quote and the last go as one value and the row
+// end follows it: the writer then puts exactly `rows` in the report, through
+// its own buffer and its own failure handling.
+void WriteFormedRows(CsvRowWriter& writer, std::string_view rows) {
+  if (rows.empty()) return;
+  assert(rows.size() >= 4 && rows.front() == '"' && rows.substr(rows.size() - 3) == "\"\r\n");
+  writer.write_value(rows.substr(1, rows.size() - 4));
+  writer.end_row();
+}
+
+// What the merge has put in the report so far.
+struct Merged {
+  std::uint64_t end = 0;     // where the records merged so far really end
+  std::int64_t records = 0;  // records merged so far
+  std::int32_t down_by_six = 0;
+  std::int32_t comebacks = 0;
+  bool ended = false;  // the game log's data has ended
+};
+
+void Merge(const Stretch& stretch, CsvRowWriter& writer, NoticeSink& notices, Merged& merged) {
+  WriteFormedRows(writer, stretch.rows);
+  for (const std::string& text : stretch.notices) notices.ShowNotice(text);
+  merged.end = stretch.end;
+  merged.records += stretch.records;
+  merged.down_by_six += stretch.down_by_six;
+  merged.comebacks += stretch.comebacks;
+  // A failed fetch ends the data, as it does for one reader.
+  merged.ended = stretch.ended || stretch.failed;
+}
+
+// Whether chunk `index`'s own reading can stand in the report at this point.
+bool UsableChunk(const Slot* slot, ReportKind kind, const Merged& merged, std::uint64_t index) {
+  if (slot == nullptr || !slot->has_start || slot->start != merged.end) return false;
+  if (slot->stretch.failed) return false;  // read again in order
+  // Its progress notices are right only when it comes first (it counted
+  // from 0) or when the notices are over (it counted from past them).
+  return kind != ReportKind::kSchedule || index == 0 || merged.records >= kScheduleProgressRecords;
+}
+
+}  // namespace
+
+void ParallelRows(ReportKind kind, ReadableFile& file, CsvRowWriter& writer, NoticeSink& notices,
+                  const ParallelOptions& options) {
+  // Reading stretches on this thread resets its counters: keep what they
+  // held, and add the game log's counts to that at the end.
+  const std::int32_t down_by_six_before = downBySixCount;
+  const std::int32_t comebacks_before = comebackCount;
+
+  ChunkRing ring(kind, file, options);
+  ring.StartWorkers(std::max(options.threads, 1));
+  Merged merged;
+  Stretch again;  // a stretch read again in order, here
+  for (std::uint64_t index = 0; !merged.ended; ++index) {
+    const std::uint64_t next_start = ring.ChunkStart(index + 1);
+    const Slot* slot = ring.Wait(index);
+    if (merged.end >= next_start) {
+      // The records merged so far already reach past this chunk.
+    } else if (UsableChunk(slot, kind, merged, index)) {
+      Merge(slot->stretch, writer, notices, merged);
+    } else {
+      // From where the records really end to the first record boundary at
+      // or after the next chunk's start, in order, with the true count.
+      ReadStretch(kind, ring.file(), merged.end, next_start, merged.records, again);
+      Merge(again, writer, notices, merged);
+    }
+    ring.Release(index);
+  }
+  ring.StopWorkers();
+
+  downBySixCount = down_by_six_before + merged.down_by_six;
+  comebackCount = comebacks_before + merged.comebacks;
+}
+
+}  // namespace quillbox

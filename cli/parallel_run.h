@@ -1,0 +1,40 @@
+// The command-line tool's fast path over one game log: the game log is cut
+// into chunks that several threads read at once, each with the reports' own
+// code, and the rows and notices are put back together in the order of the
+// game log, exactly as one reader from the first byte would give them. The
+// desktop programs never use it.
+#pragma once
+
+#include <cstddef>
+
+#include "csv_row_writer.h"
+#include "notice.h"
+#include "platform/file_io.h"
+
+namespace quillbox {
+
+enum class ReportKind { kComeback, kSchedule };
+
+struct ParallelOptions {
+  int threads = 2;                      // threads that read chunks (at least 1)
+  std::size_t chunk_size = 128 * 1024;  // bytes of the game log per chunk (at least 1)
+};
+
+// Writes the report rows of every record of the game log `file`, read from
+// its first byte, to `writer`, and the run's notices (the line-score checks,
+// or the progress notices of records 1 to 9) to `notices`, in the order in
+// which one reader would meet them. For the comeback report the run
+// counters of the calling thread grow by the game log's counts, as
+// ComebackRows makes them grow. Neither the file nor the writer is closed.
+//
+// Each chunk after the first is read on the guess that a record starts
+// right after the first CR LF in it; a guess is used only when the record
+// before it ends exactly there, and any stretch where the guess fails, a
+// fetch fails or the progress notices need the count of earlier records is
+// read again in order on the calling thread. Memory stays within a few
+// chunks per thread, whatever the size of the game log. `file` must take
+// reads at any offset; they are made one at a time.
+void ParallelRows(ReportKind kind, ReadableFile& file, CsvRowWriter& writer, NoticeSink& notices,
+                  const ParallelOptions& options);
+
+}  // namespace quillbox
