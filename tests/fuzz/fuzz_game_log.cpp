@@ -34,6 +34,7 @@ namespace {
 constexpr std::size_t kWholeBlockSize = 1 << 16;
 
 using quillbox::CsvRowWriter;
+using quillbox::FieldMask;
 using quillbox::GameLogReader;
 using quillbox::GameLogRecord;
 
@@ -122,32 +123,48 @@ class CountingNotices : public quillbox::NoticeSink {
 
 struct ReadResult {
   std::vector<GameLogRecord> records;
+  std::vector<std::uint64_t> starts;  // the read position before each record
   int fetches = 0;
 };
 
-// Reads `log` record by record to its end, checking the reader's promises:
-// every record ends (at most one record per byte, plus the trailing empty
-// one), items are made of the log's own bytes and never more of them than
+// Reads `log` record by record to its end (or to the first record boundary
+// at or after `stop`), keeping the `wanted` fields, and checks the reader's
+// promises: every record moves the read position on (so every reading
+// ends), items are made of the log's own bytes and never more of them than
 // the log holds, the fetches follow each other, and the end is final.
-ReadResult ReadAll(std::string_view log, std::size_t block_size, std::uint64_t fail_at) {
+ReadResult ReadAll(std::string_view log, std::size_t block_size, std::uint64_t fail_at,
+                   const FieldMask& wanted = FieldMask(), std::uint64_t stop = UINT64_MAX) {
   static_assert(std::tuple_size_v<decltype(GameLogRecord::fields)> == 161);
   ReadResult result;
   GameLogReader reader(block_size);
   const bool opened = reader.open(std::make_unique<CheckedSource>(log, fail_at, &result.fetches));
   FUZZ_CHECK(opened || fail_at < block_size);
+  if (stop != UINT64_MAX) reader.stop_at(stop);
   std::size_t item_bytes = 0;
-  const std::size_t bound = log.size() + 2;
   while (!reader.at_end()) {
-    FUZZ_CHECK(result.records.size() < bound);
-    result.records.push_back(reader.read_record());
-    for (const std::string& field : result.records.back().fields) item_bytes += field.size();
+    const std::uint64_t start = reader.position();
+    FUZZ_CHECK(start < log.size());  // a byte to read is there
+    FUZZ_CHECK(result.starts.empty() || start > result.starts.back());
+    result.starts.push_back(start);
+    GameLogRecord record;
+    reader.read_record(record, wanted);
+    FUZZ_CHECK(reader.position() > start);
+    FUZZ_CHECK(reader.position() <= log.size());
+    for (int n = 1; n <= GameLogRecord::kFieldCount; ++n) {
+      item_bytes += record.field(n).size();
+      if (!wanted.wants(n)) FUZZ_CHECK(record.field(n).empty());
+    }
     FUZZ_CHECK(item_bytes <= log.size());
+    result.records.push_back(std::move(record));
   }
   // A fetch per block, one that finds the end, and no more.
   FUZZ_CHECK(static_cast<std::size_t>(result.fetches) <= log.size() / block_size + 2);
+  if (stop != UINT64_MAX) return result;  // the data goes on past a stop
   // The end is final: nothing more is read, and it keeps answering true.
+  const std::uint64_t end = reader.position();
   FUZZ_CHECK(reader.read_field().empty());
   FUZZ_CHECK(reader.at_end());
+  FUZZ_CHECK(reader.position() == end);
   reader.close();
   FUZZ_CHECK(reader.at_end());
   FUZZ_CHECK(reader.read_field().empty());
@@ -319,6 +336,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            ReadAll(log, GameLogReader::kDefaultBlockSize, UINT64_MAX).records));
   }
   FUZZ_CHECK(SameRecords(read.records, ReadAll(log, kWholeBlockSize, UINT64_MAX).records));
+  // Fields left out are read by the same rules: the kept ones, the record
+  // boundaries and the end are those of a full reading.
+  FieldMask some(std::initializer_list<int>{});
+  for (int n = 1; n <= GameLogRecord::kFieldCount; ++n) {
+    if ((n * 37 + data[0]) % 5 < 2) some.add(n);
+  }
+  const ReadResult masked = ReadAll(log, block_size, UINT64_MAX, some);
+  FUZZ_CHECK(masked.starts == read.starts);
+  for (std::size_t i = 0; i < masked.records.size(); ++i) {
+    for (int n = 1; n <= GameLogRecord::kFieldCount; ++n) {
+      if (some.wants(n)) FUZZ_CHECK(masked.records[i].field(n) == read.records[i].field(n));
+    }
+  }
+  // A stop: exactly the records that start before it.
+  const std::uint64_t stop = log.size() / 2;
+  const ReadResult stopped = ReadAll(log, block_size, UINT64_MAX, FieldMask(), stop);
+  std::size_t before_stop = 0;
+  while (before_stop < read.starts.size() && read.starts[before_stop] < stop) ++before_stop;
+  FUZZ_CHECK(stopped.records.size() == before_stop);
+  FUZZ_CHECK(SameRecords(stopped.records, {read.records.begin(),
+                                           read.records.begin() + static_cast<long>(before_stop)}));
+  // A reader that starts at a record boundary reads on as the one that got
+  // there.
+  if (!read.records.empty()) {
+    const std::size_t k = read.records.size() / 2;
+    const ReadResult rest = ReadAll(log.substr(read.starts[k]), block_size, UINT64_MAX);
+    FUZZ_CHECK(SameRecords(rest.records,
+                           {read.records.begin() + static_cast<long>(k), read.records.end()}));
+  }
   // A device lost half way: the reading still ends, and every record but
   // the one that the failure cut short is the record the whole log gives.
   const ReadResult cut = ReadAll(log, block_size, log.size() / 2);
