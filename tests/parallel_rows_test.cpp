@@ -1,0 +1,325 @@
+// The command-line tool's fast path against one reader from the first byte:
+// the same rows, notices and counts over game logs with every odd corner
+// (short and long lines, line ends inside quotes, Ctrl-Z, unterminated
+// quotes, LF-only lines), over random bytes, and with reads that fail; and
+// the reader's field mask and stop, on which the fast path stands.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "arithmetic.h"
+#include "comeback_run.h"
+#include "csv_row_writer.h"
+#include "fakes/fake_notices.h"
+#include "fakes/memory_file.h"
+#include "game_log_reader.h"
+#include "parallel_run.h"
+#include "report_test_support.h"
+#include "schedule_run.h"
+
+namespace quillbox {
+namespace {
+
+using testing::Escaped;
+using testing::GameLogLine;
+
+// A file that holds `bytes` up to `fail_from` and fails every read that
+// starts there or later: whatever its blocks, a reader meets the failure at
+// the same byte.
+class FailingFrom : public ReadableFile {
+ public:
+  FailingFrom(const std::string& bytes, std::uint64_t fail_from)
+      : bytes_(bytes), fail_from_(fail_from) {}
+  std::int64_t read_at(std::uint64_t offset, char* buffer, std::size_t size,
+                       std::string& reason) override {
+    if (offset >= fail_from_) {
+      reason = testing::kInjectedReadFailure;
+      return -1;
+    }
+    if (offset >= bytes_.size()) return 0;
+    const std::uint64_t end = std::min<std::uint64_t>({offset + size, bytes_.size(), fail_from_});
+    bytes_.copy(buffer, static_cast<std::size_t>(end - offset), static_cast<std::size_t>(offset));
+    return static_cast<std::int64_t>(end - offset);
+  }
+
+ private:
+  const std::string& bytes_;
+  std::uint64_t fail_from_;
+};
+
+constexpr std::uint64_t kNoFailure = testing::kNoFailure;
+
+// What a run gave: rows, notices and the comeback counts.
+struct Output {
+  std::string rows;
+  std::vector<std::string> notices;
+  std::int32_t down_by_six = 0;
+  std::int32_t comebacks = 0;
+};
+
+void ExpectSame(const Output& actual, const Output& expected) {
+  EXPECT_EQ(Escaped(actual.rows), Escaped(expected.rows));
+  EXPECT_EQ(actual.notices, expected.notices);
+  EXPECT_EQ(actual.down_by_six, expected.down_by_six);
+  EXPECT_EQ(actual.comebacks, expected.comebacks);
+}
+
+// One reader from the first byte (the tool's one-pass path), or the fast
+// path when `options` is given. The counters start from a value of their
+// own, to show that the fast path adds to them.
+Output RunRows(ReportKind kind, const std::string& bytes, std::uint64_t fail_from,
+               const ParallelOptions* options) {
+  auto log = std::make_shared<testing::SinkLog>();
+  CsvRowWriter writer(4096);
+  EXPECT_TRUE(writer.open(std::make_unique<testing::MemorySink>(log)));
+  testing::RecordingNotices notices;
+  downBySixCount = 100;
+  comebackCount = 10;
+  FailingFrom file(bytes, fail_from);
+  if (options != nullptr) {
+    ParallelRows(kind, file, writer, notices, *options);
+  } else {
+    GameLogReader reader(1 << 16);
+    (void)reader.open(std::make_unique<FailingFrom>(bytes, fail_from));
+    if (kind == ReportKind::kComeback) {
+      ComebackRows(reader, writer, notices);
+    } else {
+      ScheduleRows(reader, writer, notices);
+    }
+  }
+  EXPECT_TRUE(writer.close());
+  return {log->bytes, notices.texts, downBySixCount - 100, comebackCount - 10};
+}
+
+// A game line whose fields 10, 11, 20 and 21 make a comeback row (the home
+// team's line score starting with a parenthesised inning shows the check
+// notice), and whose field 1 varies so that the progress notices differ.
+std::map<int, std::string> Game(int g) {
+  std::map<int, std::string> items;
+  for (int n = 2; n <= 161; ++n) {
+    items[n] = (n + g) % 3 == 0 ? "\"q" + std::to_string(n) + " a,b\"" : "u" + std::to_string(n);
+  }
+  items[1] = "\"2019" + std::to_string(1000 + g) + "\"";
+  items[10] = std::to_string(7 + g % 4);
+  items[11] = g % 5 == 0 ? items[10] : std::to_string(8 + g % 3);
+  items[20] = g % 2 == 0 ? "\"710000000\"" : "\"(10)00000000\"";
+  items[21] = g % 3 == 0 ? "\"(11)10000080\"" : "\"100000080\"";
+  return items;
+}
+
+std::string Games(int first, int count) {
+  std::string log;
+  for (int g = first; g < first + count; ++g) log += GameLogLine(Game(g));
+  return log;
+}
+
+// The same line with its last item dropped, or one more item added.
+std::string ShortLine(int g) {
+  std::map<int, std::string> items = Game(g);
+  items.erase(161);
+  std::string line = GameLogLine(items);
+  return line.erase(line.size() - 3, 1);  // the comma before the empty 161st
+}
+std::string LongLine(int g) {
+  std::string line = GameLogLine(Game(g));
+  return line.insert(line.size() - 2, ",extra");
+}
+
+std::string WithLineFeedsOnly(std::string log) {
+  std::string out;
+  for (const char c : log) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+struct OddLog {
+  const char* name;
+  std::string bytes;
+};
+
+std::vector<OddLog> OddLogs() {
+  std::map<int, std::string> with_line_ends = Game(12);
+  with_line_ends[4] = "\"line\r\nend\r\n\"";
+  with_line_ends[9] = "\"comma, and \x1a inside\"";
+  std::map<int, std::string> unterminated = Game(13);
+  unterminated[30] = "\"never closed";
+  const std::string no_final = Games(0, 12);
+  return {
+      {"well-formed", Games(0, 30)},
+      {"a short line", Games(0, 8) + ShortLine(8) + Games(9, 20)},
+      {"a long line", Games(0, 8) + LongLine(8) + Games(9, 20)},
+      {"short, then long", Games(0, 5) + ShortLine(5) + Games(6, 6) + LongLine(12) + Games(13, 9)},
+      {"quoted CR LF, comma, Ctrl-Z", Games(0, 12) + GameLogLine(with_line_ends) + Games(13, 12)},
+      {"unterminated quote", Games(0, 12) + GameLogLine(unterminated) + Games(14, 12)},
+      {"Ctrl-Z outside quotes", Games(0, 14) + "\x1a" + Games(14, 10)},
+      {"empty lines", Games(0, 3) + "\r\n" + Games(3, 10) + "\r\n\r\n" + Games(13, 10) + "\r\n"},
+      {"LF-only line ends", WithLineFeedsOnly(Games(0, 20))},
+      {"LF-only, then CR LF", WithLineFeedsOnly(Games(0, 6)) + Games(6, 14)},
+      {"no final line end", no_final.substr(0, no_final.size() - 2)},
+      {"blanks at the end", Games(0, 12) + "   "},
+      {"empty", ""},
+  };
+}
+
+TEST(ParallelRows, SameAsOneReaderOverOddGameLogs) {
+  SetArithmeticMode();
+  for (const OddLog& log : OddLogs()) {
+    for (const ReportKind kind : {ReportKind::kComeback, ReportKind::kSchedule}) {
+      const Output expected = RunRows(kind, log.bytes, kNoFailure, nullptr);
+      for (const std::size_t chunk : {64, 100, 1000, 1 << 17}) {
+        for (const int threads : {1, 3, 8}) {
+          SCOPED_TRACE(std::string(log.name) +
+                       (kind == ReportKind::kComeback ? " comeback" : " schedule") + ", chunk " +
+                       std::to_string(chunk) + ", threads " + std::to_string(threads));
+          const ParallelOptions options{threads, chunk};
+          ExpectSame(RunRows(kind, log.bytes, kNoFailure, &options), expected);
+        }
+      }
+    }
+  }
+}
+
+// A sanity check of the fixtures themselves: the odd logs reach rows, both
+// kinds of notice and both counts, so that the comparisons above compare
+// something.
+TEST(ParallelRows, OddGameLogsGiveRowsNoticesAndCounts) {
+  SetArithmeticMode();
+  const Output comeback = RunRows(ReportKind::kComeback, Games(0, 30), kNoFailure, nullptr);
+  EXPECT_GT(comeback.down_by_six, comeback.comebacks);
+  EXPECT_GT(comeback.comebacks, 0);
+  EXPECT_FALSE(comeback.notices.empty());
+  const Output schedule = RunRows(ReportKind::kSchedule, Games(0, 30), kNoFailure, nullptr);
+  EXPECT_EQ(schedule.notices.size(), 9u);
+  EXPECT_NE(schedule.notices[0], schedule.notices[1]);
+  // Records 1 to 13 of the Ctrl-Z log, then the end.
+  const std::string cut = Games(0, 14) + "\x1a" + Games(14, 10);
+  EXPECT_EQ(RunRows(ReportKind::kSchedule, cut, kNoFailure, nullptr).rows,
+            RunRows(ReportKind::kSchedule, Games(0, 14), kNoFailure, nullptr).rows);
+}
+
+// Random bytes made of the bytes with a rule of their own and a few others:
+// chunk guesses land inside quotes, after lone CRs and amid Ctrl-Zs.
+TEST(ParallelRows, SameAsOneReaderOverRandomBytes) {
+  SetArithmeticMode();
+  const std::string alphabet =
+      ",,,,,\"\"\r\r\n\n\t "
+      "a78978978(0)";
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes(random() % 3000, ' ');
+    for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+    // A Ctrl-Z outside quotes ends the data, so only a few logs get one or two.
+    for (int z = 0; z < 2 && !bytes.empty() && random() % 4 == 0; ++z) {
+      bytes[random() % bytes.size()] = '\x1a';
+    }
+    const ReportKind kind = round % 2 == 0 ? ReportKind::kComeback : ReportKind::kSchedule;
+    const ParallelOptions options{static_cast<int>(2 + random() % 3),
+                                  static_cast<std::size_t>(1 + random() % 80)};
+    SCOPED_TRACE("round " + std::to_string(round) + ": " + Escaped(bytes));
+    ExpectSame(RunRows(kind, bytes, kNoFailure, &options),
+               RunRows(kind, bytes, kNoFailure, nullptr));
+    if (::testing::Test::HasFailure()) break;  // one input is enough to see the fault
+  }
+}
+
+// Reads that fail from some byte on: the data ends there for one reader, and
+// the fast path ends it at the same byte, whichever chunk met it first.
+TEST(ParallelRows, FailedReadEndsTheDataWhereOneReaderEndsIt) {
+  SetArithmeticMode();
+  const std::string log = Games(0, 20);
+  const std::size_t line = GameLogLine(Game(0)).size();
+  for (const std::uint64_t fail_from :
+       {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{line}, std::uint64_t{3 * line + 17},
+        std::uint64_t{log.size() / 2}, std::uint64_t{log.size() - 1}, std::uint64_t{log.size()}}) {
+    for (const ReportKind kind : {ReportKind::kComeback, ReportKind::kSchedule}) {
+      const Output expected = RunRows(kind, log, fail_from, nullptr);
+      for (const std::size_t chunk : {64, 1000}) {
+        SCOPED_TRACE("fail from " + std::to_string(fail_from) + ", chunk " + std::to_string(chunk));
+        const ParallelOptions options{4, chunk};
+        ExpectSame(RunRows(kind, log, fail_from, &options), expected);
+      }
+    }
+  }
+}
+
+// All records of `bytes` read with blocks of `block`, with and without a
+// mask, and the position after each.
+struct Records {
+  std::vector<GameLogRecord> records;
+  std::vector<std::uint64_t> ends;
+};
+Records ReadAll(const std::string& bytes, std::size_t block, const FieldMask* mask) {
+  GameLogReader reader(block);
+  (void)reader.open(testing::MakeMemoryFile(bytes));
+  Records out;
+  while (!reader.at_end()) {
+    out.records.emplace_back();
+    if (mask != nullptr) {
+      reader.read_record(out.records.back(), *mask);
+    } else {
+      reader.read_record(out.records.back());
+    }
+    out.ends.push_back(reader.position());
+  }
+  return out;
+}
+
+TEST(GameLogReaderMask, SkippedItemsAreReadByTheSameRulesAndLeftEmpty) {
+  const FieldMask mask = {1, 4, 10, 11, 20, 161};
+  EXPECT_EQ(mask.count(), 6);
+  for (const OddLog& log : OddLogs()) {
+    for (const std::size_t block : {1, 2, 3, 128}) {
+      SCOPED_TRACE(std::string(log.name) + ", block " + std::to_string(block));
+      const Records full = ReadAll(log.bytes, block, nullptr);
+      const Records masked = ReadAll(log.bytes, block, &mask);
+      ASSERT_EQ(masked.records.size(), full.records.size());
+      EXPECT_EQ(masked.ends, full.ends);
+      for (std::size_t r = 0; r < full.records.size(); ++r) {
+        for (int n = 1; n <= GameLogRecord::kFieldCount; ++n) {
+          EXPECT_EQ(masked.records[r].field(n), mask.wants(n) ? full.records[r].field(n) : "")
+              << "record " << r + 1 << ", field " << n;
+        }
+      }
+    }
+  }
+}
+
+// The invariant of the fast path: a reader opened at any record boundary
+// reads on exactly as the reader that got there; and stop_at ends the
+// records at the first boundary at or after the limit.
+TEST(GameLogReaderStop, FreshReaderAtABoundaryReadsOnAndStopEndsAtTheNextBoundary) {
+  for (const OddLog& log : OddLogs()) {
+    SCOPED_TRACE(log.name);
+    const Records full = ReadAll(log.bytes, 7, nullptr);
+    for (std::size_t b = 0; b < full.ends.size(); ++b) {
+      const std::uint64_t start = full.ends[b];
+      const Records rest = ReadAll(log.bytes.substr(start), 5, nullptr);
+      ASSERT_EQ(rest.records.size(), full.records.size() - b - 1) << "from " << start;
+      for (std::size_t r = 0; r < rest.records.size(); ++r) {
+        EXPECT_EQ(rest.records[r].fields, full.records[b + 1 + r].fields);
+      }
+    }
+    for (std::size_t b = 0; b < full.ends.size(); ++b) {
+      // On the boundary, or just past the one before it.
+      const std::uint64_t limit = b % 2 == 0 ? full.ends[b] : full.ends[b - 1] + 1;
+      GameLogReader reader(3);
+      (void)reader.open(testing::MakeMemoryFile(log.bytes));
+      reader.stop_at(limit);
+      std::size_t read = 0;
+      while (!reader.at_end()) {
+        (void)reader.read_record();
+        ++read;
+      }
+      EXPECT_EQ(read, b + 1) << "limit " << limit;
+      EXPECT_EQ(reader.position(), full.ends[b]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillbox
