@@ -23,15 +23,17 @@ constexpr const char* kUsage =
     "                    [--remove FILE]... -- COMMAND...\n"
     "\n"
     "Runs COMMAND N times (default 5) after N warm-up runs (default 1) and prints\n"
-    "one line: the median wall seconds, the largest peak resident set in KiB, and\n"
-    "the fastest and slowest seconds. Standard output and error of COMMAND go to\n"
-    "/dev/null unless redirected. Each --remove FILE is deleted before every run,\n"
-    "outside the timing, so that the command writes a new file each time.\n"
-    "Exit status: 0 every run exited 0, 1 a run\n"
-    "failed or could not be started, 2 usage error.\n";
+    "one line: the median wall seconds, the largest peak resident set in KiB, the\n"
+    "fastest and slowest seconds, and the median CPU seconds (user and system).\n"
+    "Standard output and error of COMMAND go to /dev/null unless redirected. Each\n"
+    "--remove FILE is deleted before every run, outside the timing, so that the\n"
+    "command writes a new file each time.\n"
+    "Exit status: 0 every run exited 0, 1 a run failed or could not be started,\n"
+    "2 usage error.\n";
 
 struct Run {
   double seconds = 0;
+  double cpu_seconds = 0;  // user and system time of the child
   long max_rss_kib = 0;
   int status = 0;
 };
@@ -69,8 +71,16 @@ bool RunOnce(char** command, const std::string& out, const std::string& err, Run
   run.seconds = Now() - start;
   if (waited != pid) return false;
   run.max_rss_kib = usage.ru_maxrss;  // KiB on Linux
+  run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return true;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 int UsageError() {
@@ -117,6 +127,7 @@ int main(int argc, char** argv) {
   char** command = argv + i;
 
   std::vector<double> seconds;
+  std::vector<double> cpu_seconds;
   long max_rss = 0;
   for (int r = 0; r < warmup + runs; ++r) {
     for (const std::string& file : removed) {
@@ -136,11 +147,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     max_rss = std::max(max_rss, run.max_rss_kib);
-    if (r >= warmup) seconds.push_back(run.seconds);
+    if (r >= warmup) {
+      seconds.push_back(run.seconds);
+      cpu_seconds.push_back(run.cpu_seconds);
+    }
   }
   std::sort(seconds.begin(), seconds.end());
-  const std::size_t n = seconds.size();
-  const double median = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
-  std::printf("%.6f %ld %.6f %.6f\n", median, max_rss, seconds.front(), seconds.back());
+  std::printf("%.6f %ld %.6f %.6f %.6f\n", Median(seconds), max_rss, seconds.front(),
+              seconds.back(), Median(cpu_seconds));
   return 0;
 }
