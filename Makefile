@@ -47,16 +47,21 @@ test-asan: bootstrap $(ASANBUILD)/build.ninja
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=strict_string_checks=1 \
 	  ctest --test-dir $(ASANBUILD) --output-on-failure -j $(JOBS)
 
-# The game-log fuzzer (clang, libFuzzer, ASan and UBSan) for FUZZ_SECONDS over
-# a copy of the seed corpus kept in build-fuzz/corpus.
+# The fuzzers (clang, libFuzzer, ASan and UBSan), side by side for
+# FUZZ_SECONDS, each over a copy of the seed corpus: the game-log fuzzer's in
+# build-fuzz/corpus, the threaded-reading fuzzer's in build-fuzz/parallel.
 FUZZ_SECONDS ?= 60
 FUZZBUILD := build-fuzz
 $(FUZZBUILD)/build.ninja:
 	cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILLBOX_FUZZ=ON -DQUILLBOX_WITH_QT=OFF
 
 fuzz: bootstrap $(FUZZBUILD)/build.ninja
-	cmake --build $(FUZZBUILD) --target fuzz_game_log -j $(JOBS)
-	tests/fuzz/run_fuzz.sh $(FUZZBUILD)/bin/fuzz_game_log tests/fuzz/corpus $(FUZZBUILD) $(FUZZ_SECONDS)
+	cmake --build $(FUZZBUILD) --target fuzz_game_log fuzz_parallel_rows -j $(JOBS)
+	tests/fuzz/run_fuzz.sh $(FUZZBUILD)/bin/fuzz_parallel_rows tests/fuzz/corpus \
+	  $(FUZZBUILD)/parallel $(FUZZ_SECONDS) & parallel=$$!; \
+	tests/fuzz/run_fuzz.sh $(FUZZBUILD)/bin/fuzz_game_log tests/fuzz/corpus \
+	  $(FUZZBUILD) $(FUZZ_SECONDS); game_log=$$?; \
+	wait $$parallel; exit $$(( game_log || $$? ))
 
 test-fuzz: fuzz
 

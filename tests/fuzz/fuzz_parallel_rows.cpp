@@ -1,0 +1,148 @@
+// Fuzz target: the command-line tool's threaded reading against one reader
+// from the first byte. Arbitrary bytes as a game log go through both
+// reports' rows twice, once in order and once cut into chunks read on
+// several threads; the report bytes, the notices in their order and the
+// comeback counts must be the same. The first input byte picks the number
+// of threads (1 to 4), the second the chunk size (1 to 256 bytes, so that
+// records, quotes and line ends straddle chunks everywhere); the rest is the
+// game log. A read failure part way is also run, for ending only.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comeback_run.h"
+#include "csv_row_writer.h"
+#include "game_log_reader.h"
+#include "notice.h"
+#include "parallel_run.h"
+#include "platform/file_io.h"
+#include "schedule_run.h"
+
+#define FUZZ_CHECK(condition)                                                            \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      __builtin_trap();                                                                  \
+    }                                                                                    \
+  } while (0)
+
+namespace {
+
+using quillbox::ReportKind;
+
+// The command-line tool's one-pass block size.
+constexpr std::size_t kOnePassBlockSize = 1 << 16;
+
+// A game log in memory, readable at any offset (from any thread: it holds
+// nothing that a read changes). From `fail_at` on, every read fails.
+class MemoryLog : public quillbox::ReadableFile {
+ public:
+  MemoryLog(std::string_view bytes, std::uint64_t fail_at) : bytes_(bytes), fail_at_(fail_at) {}
+  std::int64_t read_at(std::uint64_t offset, char* buffer, std::size_t size,
+                       std::string& reason) override {
+    if (offset + size > fail_at_) {
+      reason = "Injected read failure.";
+      return -1;
+    }
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t count = std::min<std::size_t>(size, bytes_.size() - offset);
+    bytes_.copy(buffer, count, offset);
+    return static_cast<std::int64_t>(count);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::uint64_t fail_at_;
+};
+
+class StringSink : public quillbox::WritableFile {
+ public:
+  explicit StringSink(std::string* out) : out_(out) {}
+  std::int64_t write(const char* data, std::size_t size, std::string&) override {
+    out_->append(data, size);
+    return static_cast<std::int64_t>(size);
+  }
+  bool finish(std::string&) override { return true; }
+
+ private:
+  std::string* out_;
+};
+
+class KeptNotices : public quillbox::NoticeSink {
+ public:
+  void ShowNotice(const std::string& text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
+struct Outcome {
+  std::string report;
+  std::vector<std::string> notices;
+  std::int32_t down_by_six = 0;
+  std::int32_t comebacks = 0;
+};
+
+// The rows of one report, read in order by one reader from the first byte.
+Outcome InOrder(ReportKind kind, std::string_view log) {
+  Outcome outcome;
+  quillbox::GameLogReader reader(kOnePassBlockSize);
+  (void)reader.open(std::make_unique<MemoryLog>(log, UINT64_MAX));
+  quillbox::CsvRowWriter writer;
+  FUZZ_CHECK(writer.open(std::make_unique<StringSink>(&outcome.report)));
+  KeptNotices notices;
+  quillbox::ResetComebackCounters();
+  if (kind == ReportKind::kComeback) {
+    quillbox::ComebackRows(reader, writer, notices);
+  } else {
+    quillbox::ScheduleRows(reader, writer, notices);
+  }
+  FUZZ_CHECK(reader.at_end());
+  FUZZ_CHECK(writer.close());
+  outcome.notices = std::move(notices.texts);
+  outcome.down_by_six = quillbox::downBySixCount;
+  outcome.comebacks = quillbox::comebackCount;
+  return outcome;
+}
+
+// The same rows through the threaded reading.
+Outcome Threaded(ReportKind kind, std::string_view log, std::uint64_t fail_at,
+                 const quillbox::ParallelOptions& options) {
+  Outcome outcome;
+  MemoryLog file(log, fail_at);
+  quillbox::CsvRowWriter writer(1 << 16);
+  FUZZ_CHECK(writer.open(std::make_unique<StringSink>(&outcome.report)));
+  KeptNotices notices;
+  quillbox::ResetComebackCounters();
+  quillbox::ParallelRows(kind, file, writer, notices, options);
+  FUZZ_CHECK(writer.close());
+  outcome.notices = std::move(notices.texts);
+  outcome.down_by_six = quillbox::downBySixCount;
+  outcome.comebacks = quillbox::comebackCount;
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  quillbox::ParallelOptions options;
+  options.threads = 1 + (data[0] & 3);
+  options.chunk_size = static_cast<std::size_t>(data[1]) + 1;
+  const std::string_view log(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+  for (const ReportKind kind : {ReportKind::kComeback, ReportKind::kSchedule}) {
+    const Outcome expected = InOrder(kind, log);
+    const Outcome got = Threaded(kind, log, UINT64_MAX, options);
+    FUZZ_CHECK(got.report == expected.report);
+    FUZZ_CHECK(got.notices == expected.notices);
+    FUZZ_CHECK(got.down_by_six == expected.down_by_six);
+    FUZZ_CHECK(got.comebacks == expected.comebacks);
+    // A device lost part way: the reading still ends (a hang is a finding).
+    (void)Threaded(kind, log, log.size() / 2, options);
+  }
+  return 0;
+}
