@@ -69,20 +69,22 @@ std::int64_t SerialFile::read_at(std::uint64_t offset, char* buffer, std::size_t
   return file_.read_at(offset, buffer, size, reason);
 }
 
-void ReadStretch(ReportKind kind, SerialFile& file, std::uint64_t start, std::uint64_t stop,
-                 std::int64_t records_before, Stretch& out) {
+StretchReader::StretchReader() : reader_(kStretchBlockSize), writer_(kStretchWriterBuffer) {}
+
+void StretchReader::Read(ReportKind kind, SerialFile& file, std::uint64_t start, std::uint64_t stop,
+                         std::int64_t records_before, Stretch& out) {
   out.rows.clear();
   out.notices.clear();
   out.records = 0;
   out.down_by_six = 0;
   out.comebacks = 0;
 
-  GameLogReader reader(kStretchBlockSize);
+  GameLogReader& reader = reader_;
+  CsvRowWriter& writer = writer_;
   // A first fetch that fails leaves the reader closed and at its end: the
   // stretch then has no record, and `failed` tells why.
   (void)reader.open(std::make_unique<FileFrom>(file, start));
   reader.stop_at(stop - start);
-  CsvRowWriter writer(kStretchWriterBuffer);
   (void)writer.open(std::make_unique<MemorySink>(out.rows));  // memory takes every write
   KeptNotices notices(out.notices);
   if (kind == ReportKind::kComeback) {
@@ -97,6 +99,7 @@ void ReadStretch(ReportKind kind, SerialFile& file, std::uint64_t start, std::ui
   out.end = start + reader.position();
   out.ended = out.end < stop;
   out.failed = reader.failed();
+  reader.close();
 }
 
 LineStart FindLineStart(SerialFile& file, std::uint64_t from, std::uint64_t to) {

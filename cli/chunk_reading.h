@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "csv_row_writer.h"
+#include "game_log_reader.h"
 #include "parallel_run.h"
 #include "platform/file_io.h"
 
@@ -41,15 +43,26 @@ struct Stretch {
   bool failed = false;    // a fetch failed: the data ended there for this reader
 };
 
-// Reads the records of the game log from offset `start`, taken as a record
-// boundary, with a fresh reader (which is exactly how a reader that got
-// there would read on), until the first record boundary at or after `stop`
-// (start < stop) or the end of the data. The rows go into `out.rows` and the
-// notices into `out.notices` (the schedule report counting its records on
-// from `records_before`), the comeback counts into `out` (this thread's run
-// counters are set to 0 first). `out`'s storage is reused.
-void ReadStretch(ReportKind kind, SerialFile& file, std::uint64_t start, std::uint64_t stop,
-                 std::int64_t records_before, Stretch& out);
+// Reads stretches of a game log into memory; one for each thread, so that
+// its reader's block and its writer's buffer serve every stretch it reads.
+class StretchReader {
+ public:
+  StretchReader();
+  // Reads the records of the game log from offset `start`, taken as a
+  // record boundary, with a freshly opened reader (which reads on exactly as
+  // a reader that got there would), until the first record boundary at or
+  // after `stop` (start < stop) or the end of the data. The rows go into
+  // `out.rows` and the notices into `out.notices` (the schedule report
+  // counting its records on from `records_before`), the comeback counts into
+  // `out` (this thread's run counters are set to 0 first). `out`'s storage
+  // is reused.
+  void Read(ReportKind kind, SerialFile& file, std::uint64_t start, std::uint64_t stop,
+            std::int64_t records_before, Stretch& out);
+
+ private:
+  GameLogReader reader_;
+  CsvRowWriter writer_;
+};
 
 // Where the first line start stands in [from, to): a position right after a
 // CR LF (the CR may stand just before `from`).

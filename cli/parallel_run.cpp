@@ -24,6 +24,9 @@
 namespace quillbox {
 namespace {
 
+// The most room for rows that a slot takes before it is used.
+constexpr std::size_t kMostRowsReserved = 1 << 20;
+
 // One chunk's result, filled by the worker that read it.
 struct Slot {
   bool done = false;
@@ -40,7 +43,12 @@ class ChunkRing {
         file_(file),
         chunk_size_(std::max<std::size_t>(options.chunk_size, 1)),
         // Two chunks per thread keep every thread busy while the merge writes.
-        slots_(static_cast<std::size_t>(std::max(options.threads, 1)) * 2) {}
+        slots_(static_cast<std::size_t>(std::max(options.threads, 1)) * 2) {
+    // Room for a chunk's rows, taken once: a report's rows are shorter than
+    // the game log's lines, so the slots rarely grow and memory stays put
+    // from the first chunks on, however long the game log.
+    for (Slot& slot : slots_) slot.stretch.rows.reserve(std::min(chunk_size_, kMostRowsReserved));
+  }
 
   ~ChunkRing() { StopWorkers(); }
   ChunkRing(const ChunkRing&) = delete;
@@ -96,6 +104,7 @@ class ChunkRing {
 
   void Work() {
     SetArithmeticMode();  // each thread starts with the system's own mode
+    StretchReader stretches;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       changed_.wait(lock, [&] {
@@ -105,7 +114,7 @@ class ChunkRing {
       const std::uint64_t index = next_++;
       Slot& slot = SlotOf(index);
       lock.unlock();
-      ReadChunk(index, slot);
+      ReadChunk(index, slot, stretches);
       lock.lock();
       slot.done = true;
       if (slot.past_end) end_chunk_ = std::min(end_chunk_, index);
@@ -117,7 +126,7 @@ class ChunkRing {
   // right after its first CR LF. Only the first chunk shows progress
   // notices: for the others the count of earlier records is not known yet,
   // so they count on from past the notices (see the merge).
-  void ReadChunk(std::uint64_t index, Slot& slot) {
+  void ReadChunk(std::uint64_t index, Slot& slot, StretchReader& stretches) {
     const std::uint64_t stop = ChunkStart(index + 1);
     if (index == 0) {
       slot.has_start = true;
@@ -131,7 +140,7 @@ class ChunkRing {
     }
     if (!slot.has_start) return;
     const std::int64_t records_before = index == 0 ? 0 : kScheduleProgressRecords;
-    ReadStretch(kind_, file_, slot.start, stop, records_before, slot.stretch);
+    stretches.Read(kind_, file_, slot.start, stop, records_before, slot.stretch);
   }
 
   const ReportKind kind_;
@@ -201,7 +210,8 @@ void ParallelRows(ReportKind kind, ReadableFile& file, CsvRowWriter& writer, Not
   ChunkRing ring(kind, file, options);
   ring.StartWorkers(std::max(options.threads, 1));
   Merged merged;
-  Stretch again;  // a stretch read again in order, here
+  StretchReader stretches;  // for the stretches read again in order, here
+  Stretch again;
   for (std::uint64_t index = 0; !merged.ended; ++index) {
     const std::uint64_t next_start = ring.ChunkStart(index + 1);
     const Slot* slot = ring.Wait(index);
@@ -212,7 +222,7 @@ void ParallelRows(ReportKind kind, ReadableFile& file, CsvRowWriter& writer, Not
     } else {
       // From where the records really end to the first record boundary at
       // or after the next chunk's start, in order, with the true count.
-      ReadStretch(kind, ring.file(), merged.end, next_start, merged.records, again);
+      stretches.Read(kind, ring.file(), merged.end, next_start, merged.records, again);
       Merge(again, writer, notices, merged);
     }
     ring.Release(index);
