@@ -6,7 +6,6 @@
 #include "parallel_run.h"
 
 #include <algorithm>
-#include <cassert>
 #include <condition_variable>
 #include <cstdint>
 #include <limits>
@@ -157,18 +156,6 @@ class ChunkRing {
   bool finished_ = false;
 };
 
-// Hands whole rows made by a CsvRowWriter to `writer` unchanged. Every row
-// starts with a double quote and ends with a double quote, CR and LF, so the
-// bytes between the first quote and the last go as one value and the row
-// end follows it: the writer then puts exactly `rows` in the report, through
-// its own buffer and its own failure handling.
-void WriteFormedRows(CsvRowWriter& writer, std::string_view rows) {
-  if (rows.empty()) return;
-  assert(rows.size() >= 4 && rows.front() == '"' && rows.substr(rows.size() - 3) == "\"\r\n");
-  writer.write_value(rows.substr(1, rows.size() - 4));
-  writer.end_row();
-}
-
 // What the merge has put in the report so far.
 struct Merged {
   std::uint64_t end = 0;     // where the records merged so far really end
@@ -179,7 +166,7 @@ struct Merged {
 };
 
 void Merge(const Stretch& stretch, CsvRowWriter& writer, NoticeSink& notices, Merged& merged) {
-  WriteFormedRows(writer, stretch.rows);
+  writer.write_rows(stretch.rows);
   for (const std::string& text : stretch.notices) notices.ShowNotice(text);
   merged.end = stretch.end;
   merged.records += stretch.records;

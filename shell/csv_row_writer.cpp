@@ -77,6 +77,8 @@ void CsvRowWriter::write_separator() { emit(kSeparator, 1); }
 
 void CsvRowWriter::end_row() { emit(kRowEnd, 2); }
 
+void CsvRowWriter::write_rows(std::string_view rows) { emit(rows.data(), rows.size()); }
+
 bool CsvRowWriter::close() {
   if (sink_) {
     flush();

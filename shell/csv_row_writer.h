@@ -37,6 +37,10 @@ class CsvRowWriter {
   void write_separator();
   // A carriage return and a line feed.
   void end_row();
+  // Bytes that already are whole rows in the report's form (made by another
+  // writer), handed on unchanged: the command-line tool's threads format
+  // their rows apart and the report gets them through this writer in order.
+  void write_rows(std::string_view rows);
 
   // Hands over what is buffered, sets the end of the file and releases it.
   // Harmless on a closed writer. Returns false when any write since open

@@ -70,6 +70,35 @@ bool IsValueOf(const Rows& rows, const std::string& text) {
   return false;
 }
 
+// Rows formatted by one writer and handed on whole by another reach the file
+// exactly as the first would have written them, in every mode and between
+// rows written value by value.
+TEST(CsvRowWriterBytes, FormedRowsPassUnchanged) {
+  const Rows before = {{"Date of Game", "VTm"}};
+  const Rows formed = {{"07/04/2019", "\"ABC\""}, {"", ",\r\n"}};
+  const Rows after = {{"last"}};
+  for (std::size_t buffer_size : kBufferSizes) {
+    SCOPED_TRACE(ModeName(buffer_size));
+    std::shared_ptr<SinkLog> formed_log;
+    auto former = WriterToMemory(0, formed_log);
+    WriteRows(*former, formed);
+    ASSERT_TRUE(former->close());
+
+    std::shared_ptr<SinkLog> log;
+    auto writer = WriterToMemory(buffer_size, log);
+    WriteRows(*writer, before);
+    writer->write_rows(formed_log->bytes);
+    writer->write_rows("");
+    WriteRows(*writer, after);
+    ASSERT_TRUE(writer->close());
+    EXPECT_EQ(log->bytes,
+              "\"Date of Game\",\"VTm\"\r\n"
+              "\"07/04/2019\",\"\"ABC\"\"\r\n"
+              "\"\",\",\r\n\"\r\n"
+              "\"last\"\r\n");
+  }
+}
+
 struct BytesCase {
   const char* name;
   Rows rows;
