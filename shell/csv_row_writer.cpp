@@ -11,6 +11,8 @@ namespace {
 constexpr char kQuote[] = "\"";
 constexpr char kSeparator[] = ",";
 constexpr char kRowEnd[] = "\r\n";
+// Longer values are handed over without a copy (unbuffered mode).
+constexpr std::size_t kLongValue = 1 << 16;
 
 }  // namespace
 
@@ -53,6 +55,14 @@ bool CsvRowWriter::open(std::unique_ptr<WritableFile> sink) {
 
 void CsvRowWriter::write_value(std::string_view text) {
   if (!sink_) return;  // an unopened report takes no writes
+  if (buffer_size_ == 0 && text.size() > kLongValue) {
+    // A value this long goes out as quote, text and quote: copying it next
+    // to its quotes would double the memory that it takes.
+    hand_over(kQuote, 1);
+    hand_over(text.data(), text.size());
+    hand_over(kQuote, 1);
+    return;
+  }
   if (buffer_size_ == 0) {
     // Quote, text and quote in one hand-over: nothing waits in the writer.
     scratch_.assign(kQuote);

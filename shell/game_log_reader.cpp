@@ -49,7 +49,7 @@ constexpr std::array<ByteClass, 256> kClassOf = MakeClassTable();
 inline ByteClass ClassOf(char byte) { return kClassOf[static_cast<unsigned char>(byte)]; }
 
 // Blanks and double quotes are ordinary bytes of an unquoted item.
-inline bool IsKeptUnquoted(ByteClass c) { return c <= ByteClass::kQuote; }
+[[maybe_unused]] inline bool IsKeptUnquoted(ByteClass c) { return c <= ByteClass::kQuote; }
 
 // The scans below look at 16 bytes at a time and so may read up to 15 bytes
 // past the data of a block; the block keeps that many spare bytes, so every

@@ -137,6 +137,21 @@ TEST(CsvRowWriterBytes, ValuesAreQuotedAndNothingInsideIsChanged) {
   }
 }
 
+// A value longer than 64 KiB is not copied beside its quotes (a 1 GB field
+// would take twice its size): it goes out as quote, text and quote, still
+// before write_value returns.
+TEST(CsvRowWriterHandOver, LongValueGoesOutInThreeWritesWithoutACopy) {
+  std::shared_ptr<SinkLog> log;
+  auto writer = WriterToMemory(0, log);
+  const std::string short_value(1 << 16, 's');
+  const std::string long_value((1 << 16) + 1, 'l');
+  writer->write_value(short_value);
+  writer->write_value(long_value);
+  EXPECT_EQ(log->hand_overs,
+            (std::vector<std::string>{"\"" + short_value + "\"", "\"", long_value, "\""}));
+  EXPECT_EQ(log->bytes, "\"" + short_value + "\"\"" + long_value + "\"");
+}
+
 TEST(CsvRowWriterHandOver, UnbufferedHandsEachOperationOverBeforeReturning) {
   std::shared_ptr<SinkLog> log;
   auto writer = WriterToMemory(0, log);
