@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   qt6-base-dev libgl-dev
   clang libclang-rt-14-dev
+  time python3
 )
 
 missing=()
