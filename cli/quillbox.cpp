@@ -231,10 +231,8 @@ bool WriteStandardOutput(std::string_view text) {
 // waiting its turn: the name is acceptable, the file opens for sole use and
 // its first bytes can be read. False with the system's reason otherwise.
 bool OpenGameLogFile(const std::string& name, OpenGameLog& log, std::string& reason) {
-  reason = quillbox::RefusedFileName(name);
-  if (!reason.empty()) return false;
   log.name = name;
-  log.file = quillbox::OpenFileForReading(name, reason);
+  log.file = quillbox::OpenAcceptedFile(name, quillbox::OpenFileForReading, reason);
   if (!log.file) return false;
   char first = 0;
   if (log.file->read_at(0, &first, 1, reason) < 0) {

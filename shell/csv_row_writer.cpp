@@ -27,13 +27,8 @@ CsvRowWriter::~CsvRowWriter() {
 bool CsvRowWriter::open(const std::string& name) {
   (void)close();  // a writer that was open takes no more writes
   failure_.clear();
-  const std::string refused = RefusedFileName(name);
-  if (!refused.empty()) {
-    record_failure(refused);
-    return false;
-  }
   std::string reason;
-  std::unique_ptr<WritableFile> file = OpenFileForWriting(name, reason);
+  std::unique_ptr<WritableFile> file = OpenAcceptedFile(name, OpenFileForWriting, reason);
   if (!file) {
     record_failure(reason);
     return false;

@@ -123,13 +123,8 @@ GameLogReader::~GameLogReader() { close(); }
 bool GameLogReader::open(const std::string& name) {
   close();
   failure_.clear();
-  const std::string refused = RefusedFileName(name);
-  if (!refused.empty()) {
-    record_failure(refused);
-    return false;
-  }
   std::string reason;
-  std::unique_ptr<ReadableFile> file = OpenFileForReading(name, reason);
+  std::unique_ptr<ReadableFile> file = OpenAcceptedFile(name, OpenFileForReading, reason);
   if (!file) {
     record_failure(reason);
     return false;

@@ -72,4 +72,15 @@ inline std::string RefusedFileName(const std::string& name) {
   return "";
 }
 
+// Opens `name` with `open_file` (OpenFileForReading or OpenFileForWriting)
+// once RefusedFileName accepts it, so that a refused name never reaches the
+// system. Returns null with the reason on failure.
+template <typename OpenFile>
+auto OpenAcceptedFile(const std::string& name, OpenFile open_file, std::string& reason)
+    -> decltype(open_file(name, reason)) {
+  reason = RefusedFileName(name);
+  if (!reason.empty()) return nullptr;
+  return open_file(name, reason);
+}
+
 }  // namespace quillbox
