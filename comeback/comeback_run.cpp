@@ -89,13 +89,7 @@ void ResetComebackCounters() {
   comebackCount = 0;
 }
 
-void WriteComebackHeader(CsvRowWriter& writer) {
-  for (std::size_t i = 0; i < kTitles.size(); ++i) {
-    if (i > 0) writer.write_separator();
-    writer.write_value(kTitles[i]);
-  }
-  writer.end_row();
-}
+void WriteComebackHeader(CsvRowWriter& writer) { writer.write_row(kTitles); }
 
 void ComebackRows(GameLogReader& reader, CsvRowWriter& writer, NoticeSink& notices) {
   const std::string quote = CharText(34);

@@ -75,13 +75,7 @@ void WriteRow(CsvRowWriter& writer, const GameLogRecord& record, const std::stri
 
 }  // namespace
 
-void WriteScheduleHeader(CsvRowWriter& writer) {
-  for (std::size_t i = 0; i < kTitles.size(); ++i) {
-    if (i > 0) writer.write_separator();
-    writer.write_value(kTitles[i]);
-  }
-  writer.end_row();
-}
+void WriteScheduleHeader(CsvRowWriter& writer) { writer.write_row(kTitles); }
 
 void ScheduleRows(GameLogReader& reader, CsvRowWriter& writer, NoticeSink& notices) {
   (void)ScheduleRows(reader, writer, notices, 0);  // each game log counts from 1

@@ -82,6 +82,14 @@ void CsvRowWriter::write_separator() { emit(kSeparator, 1); }
 
 void CsvRowWriter::end_row() { emit(kRowEnd, 2); }
 
+void CsvRowWriter::write_row(std::span<const std::string_view> values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) write_separator();
+    write_value(values[i]);
+  }
+  end_row();
+}
+
 void CsvRowWriter::write_rows(std::string_view rows) { emit(rows.data(), rows.size()); }
 
 bool CsvRowWriter::close() {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ class CsvRowWriter {
   void write_separator();
   // A carriage return and a line feed.
   void end_row();
+  // A whole row: each of `values` as write_value gives it, a comma between
+  // two, then the row end. No values give an empty row (the row end alone).
+  void write_row(std::span<const std::string_view> values);
   // Bytes that already are whole rows in the report's form (made by another
   // writer), handed on unchanged: the command-line tool's threads format
   // their rows apart and the report gets them through this writer in order.
