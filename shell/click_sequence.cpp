@@ -1,6 +1,6 @@
-// One click of the run button, with the mended failures: a game log or a
-// report that cannot be opened, and a report that could not be written in
-// full, are told to the user instead of passing for success.
+// One click of the run button: ask for the game log and the report, run the
+// report, and tell the user of a game log or a report that cannot be opened
+// or a report that could not be written in full, never passing for success.
 #include "click_sequence.h"
 
 namespace quillbox {
