@@ -104,16 +104,17 @@ struct DroppedItem {
   void clear() {}
 };
 
+}  // namespace
+
 // Where read_field stands within the item it is reading.
-enum class State {
+enum class GameLogReader::ItemState : std::uint8_t {
   kLeadingBlanks,  // skipping blanks before the item
   kUnquoted,       // inside an unquoted item
   kQuoted,         // inside a quoted item, after the opening quote
   kAfterQuote,     // after the closing quote: line feeds, blanks, tabs skipped
   kAfterReturn,    // after a carriage return: one line feed belongs to it
+  kDone,           // the item has ended; nothing more is fetched for it
 };
-
-}  // namespace
 
 GameLogReader::GameLogReader(std::size_t block_size)
     : block_size_(std::max<std::size_t>(block_size, 1)), block_(block_size_ + kScanSpare) {}
@@ -245,98 +246,118 @@ void GameLogReader::skip_field() {
 
 template <typename Item>
 void GameLogReader::read_item_by_rules(Item& item) {
-  State state = State::kLeadingBlanks;
-  for (;;) {
+  ItemState state = ItemState::kLeadingBlanks;
+  while (state != ItemState::kDone) {
     if (index_ == block_length_ && !fetch()) {
       // The data ended in any state: what was collected is the item. A failed
       // fetch instead gives an empty item, wherever in the item it happened.
       if (fetch_failed_) item.clear();
       return;
     }
-    const char* const data = block_.data();
     switch (state) {
-      case State::kLeadingBlanks:
-        switch (ClassOf(data[index_])) {
-          case ByteClass::kBlank:
-            ++index_;
-            break;
-          case ByteClass::kQuote:
-            ++index_;
-            state = State::kQuoted;
-            break;
-          case ByteClass::kEndMarker:
-            return;  // left in place, so at_end answers true from now on
-          default:
-            // Not consumed: the unquoted rules handle this byte first, so a
-            // comma or a carriage return here gives an empty item, and a tab
-            // in front of a quote makes the quote an ordinary byte.
-            state = State::kUnquoted;
-            break;
-        }
+      case ItemState::kLeadingBlanks:
+        state = step_leading_blanks();
         break;
-      case State::kUnquoted:
-        switch (ClassOf(data[index_])) {
-          case ByteClass::kComma:
-            ++index_;
-            return;
-          case ByteClass::kReturn:
-            ++index_;
-            state = State::kAfterReturn;
-            break;
-          case ByteClass::kTab:
-          case ByteClass::kLineFeed:
-            // Dropped: a line feed alone separates nothing, so an unquoted
-            // item runs on into the next line.
-            ++index_;
-            break;
-          case ByteClass::kEndMarker:
-            return;  // ends the item unconsumed; nothing after it is read
-          default: {
-            // A run of kept bytes goes into the item in one append.
-            const char* stop = FindUnquotedStop(data + index_, data + block_length_);
-            item.append(data + index_, static_cast<std::size_t>(stop - (data + index_)));
-            index_ = static_cast<std::size_t>(stop - data);
-            break;
-          }
-        }
+      case ItemState::kUnquoted:
+        state = step_unquoted(item);
         break;
-      case State::kQuoted: {
-        // Every byte up to the next quote is kept: commas, line ends, tabs
-        // and Ctrl-Z alike. A quote is never escaped, so the first one closes.
-        const char* quote = FindQuote(data + index_, data + block_length_);
-        item.append(data + index_, static_cast<std::size_t>(quote - (data + index_)));
-        index_ = static_cast<std::size_t>(quote - data);
-        if (index_ < block_length_) {
-          ++index_;
-          state = State::kAfterQuote;
-        }
+      case ItemState::kQuoted:
+        state = step_quoted(item);
         break;
-      }
-      case State::kAfterQuote:
-        switch (ClassOf(data[index_])) {
-          case ByteClass::kLineFeed:
-          case ByteClass::kBlank:
-          case ByteClass::kTab:
-            ++index_;
-            break;
-          case ByteClass::kComma:
-            ++index_;
-            return;
-          case ByteClass::kReturn:
-            ++index_;
-            state = State::kAfterReturn;
-            break;
-          default:
-            // Not consumed: a quote, Ctrl-Z or any other byte right after a
-            // closed item is the first byte of the next item.
-            return;
-        }
+      case ItemState::kAfterQuote:
+        state = step_after_quote();
         break;
-      case State::kAfterReturn:
-        if (ClassOf(data[index_]) == ByteClass::kLineFeed) ++index_;
-        return;
+      case ItemState::kAfterReturn:
+        state = step_after_return();
+        break;
+      case ItemState::kDone:
+        break;  // not reached: the loop ends first
     }
   }
+}
+
+inline GameLogReader::ItemState GameLogReader::step_leading_blanks() {
+  switch (ClassOf(block_[index_])) {
+    case ByteClass::kBlank:
+      ++index_;
+      return ItemState::kLeadingBlanks;
+    case ByteClass::kQuote:
+      ++index_;
+      return ItemState::kQuoted;
+    case ByteClass::kEndMarker:
+      return ItemState::kDone;  // left in place, so at_end answers true from now on
+    default:
+      // Not consumed: the unquoted rules handle this byte first, so a
+      // comma or a carriage return here gives an empty item, and a tab
+      // in front of a quote makes the quote an ordinary byte.
+      return ItemState::kUnquoted;
+  }
+}
+
+template <typename Item>
+inline GameLogReader::ItemState GameLogReader::step_unquoted(Item& item) {
+  const char* const data = block_.data();
+  switch (ClassOf(data[index_])) {
+    case ByteClass::kComma:
+      ++index_;
+      return ItemState::kDone;
+    case ByteClass::kReturn:
+      ++index_;
+      return ItemState::kAfterReturn;
+    case ByteClass::kTab:
+    case ByteClass::kLineFeed:
+      // Dropped: a line feed alone separates nothing, so an unquoted
+      // item runs on into the next line.
+      ++index_;
+      return ItemState::kUnquoted;
+    case ByteClass::kEndMarker:
+      return ItemState::kDone;  // ends the item unconsumed; nothing after it is read
+    default: {
+      // A run of kept bytes goes into the item in one append.
+      const char* stop = FindUnquotedStop(data + index_, data + block_length_);
+      item.append(data + index_, static_cast<std::size_t>(stop - (data + index_)));
+      index_ = static_cast<std::size_t>(stop - data);
+      return ItemState::kUnquoted;
+    }
+  }
+}
+
+template <typename Item>
+inline GameLogReader::ItemState GameLogReader::step_quoted(Item& item) {
+  // Every byte up to the next quote is kept: commas, line ends, tabs
+  // and Ctrl-Z alike. A quote is never escaped, so the first one closes.
+  const char* const data = block_.data();
+  const char* quote = FindQuote(data + index_, data + block_length_);
+  item.append(data + index_, static_cast<std::size_t>(quote - (data + index_)));
+  index_ = static_cast<std::size_t>(quote - data);
+  if (index_ == block_length_) return ItemState::kQuoted;  // the item goes on in the next block
+  ++index_;
+  return ItemState::kAfterQuote;
+}
+
+inline GameLogReader::ItemState GameLogReader::step_after_quote() {
+  switch (ClassOf(block_[index_])) {
+    case ByteClass::kLineFeed:
+    case ByteClass::kBlank:
+    case ByteClass::kTab:
+      ++index_;
+      return ItemState::kAfterQuote;
+    case ByteClass::kComma:
+      ++index_;
+      return ItemState::kDone;
+    case ByteClass::kReturn:
+      ++index_;
+      return ItemState::kAfterReturn;
+    default:
+      // Not consumed: a quote, Ctrl-Z or any other byte right after a
+      // closed item is the first byte of the next item.
+      return ItemState::kDone;
+  }
+}
+
+inline GameLogReader::ItemState GameLogReader::step_after_return() {
+  if (ClassOf(block_[index_]) == ByteClass::kLineFeed) ++index_;
+  return ItemState::kDone;
 }
 
 std::string GameLogReader::read_field() {

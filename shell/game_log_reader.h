@@ -135,6 +135,16 @@ class GameLogReader {
   bool read_common_item(Item& item);  // the shortcut; false: use the rules
   template <typename Item>
   void read_item_by_rules(Item& item);
+  // One step of the rules from the byte at the read position, which is never
+  // at the block's end; each gives the state that the next step starts in.
+  enum class ItemState : std::uint8_t;
+  ItemState step_leading_blanks();
+  template <typename Item>
+  ItemState step_unquoted(Item& item);
+  template <typename Item>
+  ItemState step_quoted(Item& item);
+  ItemState step_after_quote();
+  ItemState step_after_return();
   void record_failure(const std::string& reason);
 
   std::unique_ptr<ReadableFile> source_;
