@@ -34,25 +34,19 @@ constexpr int ExactPowersOfTen() {
 }
 constexpr int kExactPowers = ExactPowersOfTen();
 
-constexpr std::array<Real, kExactPowers + 1> kPowersOfTen = [] {
-  std::array<Real, kExactPowers + 1> powers{};
-  Real power = 1;
-  for (Real& entry : powers) {
+// 10^0 to 10^(Count - 1) in `Number`.
+template <typename Number, std::size_t Count>
+constexpr std::array<Number, Count> PowersOfTen() {
+  std::array<Number, Count> powers{};
+  Number power = 1;
+  for (Number& entry : powers) {
     entry = power;
     power *= 10;
   }
   return powers;
-}();
-
-constexpr std::array<std::uint64_t, kSignificantDigits + 1> kPowersOfTenWhole = [] {
-  std::array<std::uint64_t, kSignificantDigits + 1> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& entry : powers) {
-    entry = power;
-    power *= 10;
-  }
-  return powers;
-}();
+}
+constexpr auto kPowersOfTen = PowersOfTen<Real, kExactPowers + 1>();
+constexpr auto kPowersOfTenWhole = PowersOfTen<std::uint64_t, kSignificantDigits + 1>();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
