@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "text_qt.h"
+
 namespace quillbox {
 
 namespace {
@@ -25,10 +27,6 @@ std::string NextPart(const std::string& text, std::size_t& pos) {
   std::string part = text.substr(pos, end - pos);
   pos = end + 1;
   return part;
-}
-
-QString FromBytes(const std::string& bytes) {
-  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 // Qt's dialog records its history, last folder and view in the user's
@@ -82,9 +80,9 @@ QStringList ChooserNameFilters(const std::string& filters) {
   while (pos < filters.size()) {
     const std::string display_name = NextPart(filters, pos);
     if (display_name.empty() || pos > filters.size()) break;
-    QString patterns = FromBytes(NextPart(filters, pos));
+    QString patterns = TextFromBytes(NextPart(filters, pos));
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    QString entry = FromBytes(display_name);
+    QString entry = TextFromBytes(display_name);
     if (!entry.endsWith(QLatin1Char(' '))) entry += QLatin1Char(' ');
     list.append(entry + QLatin1Char('(') + patterns + QLatin1Char(')'));
   }
@@ -92,7 +90,7 @@ QStringList ChooserNameFilters(const std::string& filters) {
 }
 
 QString ChooserInitialFolder(const std::string& folder) {
-  const QString name = FromBytes(folder);
+  const QString name = TextFromBytes(folder);
   if (!name.isEmpty() && QFileInfo(name).isDir()) return name;
   return QDir::homePath();
 }
@@ -102,7 +100,8 @@ std::string QtFileChooser::choose(const FileChooserRequest& request) {
   auto* owner = static_cast<QWidget*>(request.owner);
   const bool save = request.kind == ChooserKind::kSave;
 
-  QFileDialog dialog(owner, FromBytes(request.title), ChooserInitialFolder(request.initial_folder));
+  QFileDialog dialog(owner, TextFromBytes(request.title),
+                     ChooserInitialFolder(request.initial_folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   // No question before an existing file is written over: the report is
   // simply replaced, as the Windows chooser without its overwrite prompt does.
@@ -117,9 +116,10 @@ std::string QtFileChooser::choose(const FileChooserRequest& request) {
   dialog.setNameFilters(name_filters);
   if (!name_filters.isEmpty()) dialog.selectNameFilter(name_filters.first());
   TakeAnyTypedName(dialog);
-  dialog.setDefaultSuffix(FromBytes(request.default_extension));
+  dialog.setDefaultSuffix(TextFromBytes(request.default_extension));
   // The Windows chooser's name buffer takes 259 characters of start name.
-  if (!request.start_name.empty()) dialog.selectFile(FromBytes(request.start_name.substr(0, 259)));
+  if (!request.start_name.empty())
+    dialog.selectFile(TextFromBytes(request.start_name.substr(0, 259)));
   dialog.setWindowModality(Qt::ApplicationModal);
   Place(dialog, owner, request.x, request.y);
 

@@ -10,6 +10,7 @@
 #include "file_chooser_qt.h"
 #include "notice_qt.h"
 #include "platform/main_window.h"
+#include "text_qt.h"
 
 namespace quillbox {
 
@@ -32,8 +33,7 @@ QFont WindowFont() {
 
 QtMainWindow::QtMainWindow(ReportProgram program)
     : QWidget(nullptr), program_(std::move(program)), run_button_(new QPushButton(this)) {
-  setWindowTitle(QString::fromLocal8Bit(program_.caption.data(),
-                                        static_cast<qsizetype>(program_.caption.size())));
+  setWindowTitle(TextFromBytes(program_.caption));
   setFont(WindowFont());
   // resize() sets the client area; move() places the outer frame's corner.
   resize(kClientWidth, kClientHeight);
@@ -41,8 +41,7 @@ QtMainWindow::QtMainWindow(ReportProgram program)
 
   run_button_->setObjectName(QLatin1String(kRunButtonName));
   run_button_->setProperty(kControlIdProperty, kRunButtonId);
-  run_button_->setText(QString::fromLocal8Bit(program_.button_text.data(),
-                                              static_cast<qsizetype>(program_.button_text.size())));
+  run_button_->setText(TextFromBytes(program_.button_text));
   run_button_->setGeometry(kButtonX, kButtonY, kButtonWidth, kButtonHeight);
   run_button_->setAutoDefault(false);
   run_button_->setDefault(false);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "text_qt.h"
+
 namespace quillbox {
 
 void QtNoticeBox::show(const std::string& text, const std::string& caption) {
@@ -16,9 +18,7 @@ void QtNoticeBox::show(const std::string& text, const std::string& caption) {
   // The same short pause before every notice as the Windows programs make.
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
-  QMessageBox box(QMessageBox::NoIcon,
-                  QString::fromLocal8Bit(caption.data(), static_cast<qsizetype>(caption.size())),
-                  QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())),
+  QMessageBox box(QMessageBox::NoIcon, TextFromBytes(caption), TextFromBytes(text),
                   QMessageBox::Ok);
   // Plain text: a game log's name or a line score is shown as it is, and a
   // line feed breaks the line.
