@@ -26,6 +26,17 @@ constexpr std::size_t kMaxTransfer = static_cast<std::size_t>(SSIZE_MAX);
 
 std::string Reason(int error) { return std::strerror(error); }
 
+// Runs `call`, a system call that answers -1 and sets errno on failure, and
+// runs it again each time a signal interrupted it before it did anything.
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
 // Owns a descriptor; closes it unless released.
 class Descriptor {
  public:
@@ -53,30 +64,18 @@ class Descriptor {
 };
 
 int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(name, flags | O_CLOEXEC | O_NOCTTY, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return RetryInterrupted([&] { return ::open(name, flags | O_CLOEXEC | O_NOCTTY, mode); });
 }
 
 // Takes the exclusive lock without waiting for it.
 bool LockForSoleUse(int fd, std::string& reason) {
-  int result;
-  do {
-    result = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result == 0) return true;
+  if (RetryInterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0) return true;
   reason = errno == EWOULDBLOCK ? kHeldElsewhere : Reason(errno);
   return false;
 }
 
 bool TruncateRetrying(int fd, off_t length, std::string& reason) {
-  int result;
-  do {
-    result = ::ftruncate(fd, length);
-  } while (result != 0 && errno == EINTR);
-  if (result == 0) return true;
+  if (RetryInterrupted([&] { return ::ftruncate(fd, length); }) == 0) return true;
   reason = Reason(errno);
   return false;
 }
@@ -88,11 +87,10 @@ class PosixReadableFile : public ReadableFile {
   std::int64_t read_at(std::uint64_t offset, char* buffer, std::size_t size,
                        std::string& reason) override {
     if (offset > static_cast<std::uint64_t>(INT64_MAX)) return 0;
-    ssize_t got;
-    do {
-      got = ::pread(fd_.get(), buffer, size < kMaxTransfer ? size : kMaxTransfer,
-                    static_cast<off_t>(offset));
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = RetryInterrupted([&] {
+      return ::pread(fd_.get(), buffer, size < kMaxTransfer ? size : kMaxTransfer,
+                     static_cast<off_t>(offset));
+    });
     if (got < 0) reason = Reason(errno);
     return got;
   }
@@ -108,10 +106,8 @@ class PosixWritableFile : public WritableFile {
   // One write() per hand-over. A short count is the system's answer (a full
   // disk, the file size limit) and goes back as it is, never completed here.
   std::int64_t write(const char* data, std::size_t size, std::string& reason) override {
-    ssize_t took;
-    do {
-      took = ::write(fd_.get(), data, size < kMaxTransfer ? size : kMaxTransfer);
-    } while (took < 0 && errno == EINTR);  // interrupted before writing anything
+    const ssize_t took = RetryInterrupted(
+        [&] { return ::write(fd_.get(), data, size < kMaxTransfer ? size : kMaxTransfer); });
     if (took < 0) {
       reason = Reason(errno);
       return -1;
