@@ -6,7 +6,7 @@ WINBUILD := build-win
 CMAKE_FLAGS ?= -DQUILLBOX_WERROR=ON
 
 .PHONY: all bootstrap build build-linux build-win test test-linux test-win demo run bench fuzz clean
-.PHONY: test-asan test-fuzz test-big-item
+.PHONY: test-asan test-fuzz test-big-item package package-win
 
 all: build
 
@@ -70,6 +70,14 @@ test-fuzz: fuzz
 # each tool. Needs about 3 GB of free disk and a few GB of memory.
 test-big-item: build-linux
 	tests/fault/big_item.sh $(BUILD)/bin $(BUILD)/big-item
+
+# The Debian package (build/package/quillbox_VERSION_ARCH.deb) and the
+# Windows zip (build-win/package/quillbox-VERSION-win64.zip), made by CPack.
+package: build-linux
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package
+
+package-win: build-win
+	cpack --config $(WINBUILD)/CPackConfig.cmake -B $(WINBUILD)/package
 
 # The Linux desktop program; `make run PROGRAM=schedule_report` for the other.
 PROGRAM ?= comeback_report

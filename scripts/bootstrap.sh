@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev libgl-dev
   clang libclang-rt-14-dev
   time python3
+  dpkg-dev groff-base man-db desktop-file-utils librsvg2-bin
 )
 
 missing=()
