@@ -12,7 +12,7 @@
 #include "csv_row_writer.h"
 #include "game_log_reader.h"
 #include "parallel_run.h"
-#include "platform/file_io.h"
+#include "file_io.h"
 
 namespace quillbox {
 

@@ -9,7 +9,7 @@
 
 #include "csv_row_writer.h"
 #include "notice.h"
-#include "platform/file_io.h"
+#include "file_io.h"
 
 namespace quillbox {
 

@@ -17,8 +17,8 @@
 #include "game_log_reader.h"
 #include "notice.h"
 #include "parallel_run.h"
-#include "platform/console.h"
-#include "platform/file_io.h"
+#include "console.h"
+#include "file_io.h"
 #include "schedule_run.h"
 
 namespace {

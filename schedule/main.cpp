@@ -1,6 +1,6 @@
 // Entry point of schedule_report: its texts and steps handed to the shell.
 #include "schedule_run.h"
-#include "platform/main_window.h"
+#include "main_window.h"
 
 int main(int argc, char** argv) {
   return quillbox::RunReportProgram(quillbox::ScheduleProgram(), argc, argv);

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_chooser.h"
+#include "file_chooser.h"
 
 namespace quillbox::testing {
 

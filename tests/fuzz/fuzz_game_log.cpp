@@ -17,7 +17,7 @@
 #include "csv_row_writer.h"
 #include "game_log_reader.h"
 #include "notice.h"
-#include "platform/file_io.h"
+#include "file_io.h"
 #include "schedule_run.h"
 
 #define FUZZ_CHECK(condition)                                                            \

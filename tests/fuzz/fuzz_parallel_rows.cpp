@@ -20,7 +20,7 @@
 #include "game_log_reader.h"
 #include "notice.h"
 #include "parallel_run.h"
-#include "platform/file_io.h"
+#include "file_io.h"
 #include "schedule_run.h"
 
 #define FUZZ_CHECK(condition)                                                            \

@@ -11,7 +11,7 @@
 
 #include "arithmetic.h"
 #include "comeback_run.h"
-#include "platform/main_window.h"
+#include "main_window.h"
 #include "qt/main_window_qt.h"
 #include "schedule_run.h"
 

@@ -3,7 +3,7 @@
 // error boxes away; standard error is written with WriteFile.
 #include <windows.h>
 
-#include "platform/console.h"
+#include "console.h"
 
 namespace quillbox {
 

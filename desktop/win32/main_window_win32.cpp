@@ -15,7 +15,7 @@
 #include "dialog_template_win32.h"
 #include "file_chooser_win32.h"
 #include "notice_win32.h"
-#include "platform/main_window.h"
+#include "main_window.h"
 
 namespace quillbox {
 

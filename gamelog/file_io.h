@@ -1,5 +1,5 @@
 // File seam: the few operations the reader and the writer need from the
-// operating system. One backend per platform (shell/posix, shell/win32);
+// operating system. One backend per platform (gamelog/posix, gamelog/win32);
 // nothing here throws, every failure comes back with the system's reason.
 #pragma once
 

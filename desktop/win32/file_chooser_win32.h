@@ -2,7 +2,7 @@
 // handling. They only ask for a name; they never open the file.
 #pragma once
 
-#include "platform/file_chooser.h"
+#include "file_chooser.h"
 
 namespace quillbox {
 

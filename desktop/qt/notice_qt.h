@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/notice_box.h"
+#include "notice_box.h"
 
 namespace quillbox {
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/console.h"
+#include "console.h"
 
 namespace quillbox {
 namespace {

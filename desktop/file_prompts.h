@@ -5,7 +5,7 @@
 #include <string>
 
 #include "notice.h"
-#include "platform/file_chooser.h"
+#include "file_chooser.h"
 
 namespace quillbox {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <string>
 
-#include "platform/file_chooser.h"
+#include "file_chooser.h"
 
 namespace quillbox {
 

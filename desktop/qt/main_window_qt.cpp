@@ -9,7 +9,7 @@
 #include "arithmetic.h"
 #include "file_chooser_qt.h"
 #include "notice_qt.h"
-#include "platform/main_window.h"
+#include "main_window.h"
 #include "text_qt.h"
 
 namespace quillbox {

@@ -11,7 +11,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/file_io.h"
+#include "file_io.h"
 
 namespace quillbox {
 namespace {

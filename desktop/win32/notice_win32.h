@@ -2,7 +2,7 @@
 // message box and nothing else; the caption is chosen by the caller.
 #pragma once
 
-#include "platform/notice_box.h"
+#include "notice_box.h"
 
 namespace quillbox {
 

@@ -3,7 +3,7 @@
 // program's entry file hands its ReportProgram to it and returns its result.
 #pragma once
 
-#include "../click_sequence.h"
+#include "click_sequence.h"
 
 namespace quillbox {
 

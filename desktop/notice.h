@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/notice_box.h"
+#include "notice_box.h"
 
 namespace quillbox {
 

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "file_io.h"
 
 namespace quillbox {
 

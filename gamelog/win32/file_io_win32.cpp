@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/file_io.h"
+#include "file_io.h"
 
 namespace quillbox {
 namespace {
