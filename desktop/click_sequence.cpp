@@ -3,15 +3,18 @@
 // or a report that could not be written in full, never passing for success.
 #include "click_sequence.h"
 
+#include "csv_row_writer.h"
+#include "game_log_reader.h"
+#include "messages.h"
+#include "notice.h"
+
 namespace quillbox {
 
 void RunClickSequence(const ReportProgram& program, FilePrompts& prompts, NoticeSink& notices) {
-  if (program.first_step) program.first_step();
-
   const std::string game_log_name = prompts.AskGameLogName();
   GameLogReader reader;
   if (!reader.open(game_log_name)) {
-    notices.ShowNotice("Could not open the game log " + game_log_name + "\n" + reader.failure());
+    notices.ShowNotice(CouldNotOpenGameLogText(game_log_name, reader.failure()));
     return;
   }
 
@@ -19,15 +22,18 @@ void RunClickSequence(const ReportProgram& program, FilePrompts& prompts, Notice
   CsvRowWriter writer;
   if (!writer.open(report_name)) {
     reader.close();
-    notices.ShowNotice("Could not open the report file " + report_name + "\n" + writer.failure());
+    notices.ShowNotice(CouldNotOpenReportText(report_name, writer.failure()));
     return;
   }
 
-  program.run(reader, writer, game_log_name, notices);
-  if (writer.failed()) {
-    notices.ShowNotice("Could not write all of the report file " + report_name + "\n" +
-                       writer.failure());
-  }
+  RunReport(*program.report, reader, writer, game_log_name, notices);
+  if (writer.failed()) notices.ShowNotice(CouldNotWriteReportText(report_name, writer.failure()));
+}
+
+void RunClick(const ReportProgram& program, FileChooser& chooser, NoticeBox& box, void* owner) {
+  BoxNoticeSink notices(box);
+  FilePrompts prompts(chooser, notices, owner);
+  RunClickSequence(program, prompts, notices);
 }
 
 }  // namespace quillbox

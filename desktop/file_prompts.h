@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "notice.h"
 #include "file_chooser.h"
+#include "notice_sink.h"
 
 namespace quillbox {
 

@@ -3,7 +3,7 @@
 // program's entry file hands its ReportProgram to it and returns its result.
 #pragma once
 
-#include "click_sequence.h"
+#include "report_program.h"
 
 namespace quillbox {
 
@@ -11,11 +11,11 @@ namespace quillbox {
 inline constexpr int kRunButtonId = 100;
 
 // Geometry in pixels.
-inline constexpr int kWindowX = 300;        // outer top-left corner on the screen
+inline constexpr int kWindowX = 300;  // outer top-left corner on the screen
 inline constexpr int kWindowY = 300;
-inline constexpr int kClientWidth = 370;    // client area
+inline constexpr int kClientWidth = 370;  // client area
 inline constexpr int kClientHeight = 100;
-inline constexpr int kButtonX = 80;         // run button within the client area
+inline constexpr int kButtonX = 80;  // run button within the client area
 inline constexpr int kButtonY = 10;
 inline constexpr int kButtonWidth = 150;
 inline constexpr int kButtonHeight = 20;

@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "arithmetic.h"
+#include "click_sequence.h"
 #include "file_chooser_qt.h"
-#include "notice_qt.h"
 #include "main_window.h"
+#include "notice_qt.h"
 #include "text_qt.h"
 
 namespace quillbox {
@@ -52,9 +53,7 @@ QtMainWindow::QtMainWindow(ReportProgram program)
 void QtMainWindow::OnRunClicked() {
   QtFileChooser chooser;
   QtNoticeBox box;
-  BoxNoticeSink notices(box);
-  FilePrompts prompts(chooser, notices, static_cast<QWidget*>(this));
-  RunClickSequence(program_, prompts, notices);
+  RunClick(program_, chooser, box, static_cast<QWidget*>(this));
 }
 
 int RunReportProgram(const ReportProgram& program, int argc, char** argv) {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "click_sequence.h"
+#include "report_program.h"
 
 namespace quillbox {
 

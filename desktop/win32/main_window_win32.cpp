@@ -12,10 +12,11 @@
 #include <new>
 
 #include "arithmetic.h"
+#include "click_sequence.h"
 #include "dialog_template_win32.h"
 #include "file_chooser_win32.h"
-#include "notice_win32.h"
 #include "main_window.h"
+#include "notice_win32.h"
 
 namespace quillbox {
 
@@ -115,9 +116,7 @@ unsigned ReadWindowsMajorVersion() {
 void OnRunButtonClick() {
   Win32FileChooser chooser(windowsMajorVersion);
   Win32NoticeBox box;
-  BoxNoticeSink notices(box);
-  FilePrompts prompts(chooser, notices, mainWindow);
-  RunClickSequence(*reportProgram, prompts, notices);
+  RunClick(*reportProgram, chooser, box, mainWindow);
 }
 
 void OnCommand(std::uint32_t wparam) {

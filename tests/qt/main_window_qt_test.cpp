@@ -12,11 +12,10 @@
 #include <QTest>
 #include <memory>
 
-#include "comeback_run.h"
 #include "csv_row_writer.h"
 #include "game_log_reader.h"
 #include "modal_script.h"
-#include "schedule_run.h"
+#include "report_programs.h"
 
 using quillbox::QtMainWindow;
 using quillbox::ReportProgram;
@@ -27,7 +26,8 @@ namespace {
 enum class Program { kComeback, kSchedule };
 
 ReportProgram ProgramFor(Program program) {
-  return program == Program::kComeback ? quillbox::ComebackProgram() : quillbox::ScheduleProgram();
+  return program == Program::kComeback ? quillbox::testing::ComebackProgram()
+                                       : quillbox::testing::ScheduleProgram();
 }
 
 QString DataFile(const char* name) {
@@ -155,7 +155,7 @@ void MainWindowQtTest::ButtonStaysWhenWindowChanges_data() {
 
 void MainWindowQtTest::ButtonStaysWhenWindowChanges() {
   QFETCH(int, change);
-  QtMainWindow window(quillbox::ComebackProgram());
+  QtMainWindow window(quillbox::testing::ComebackProgram());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -196,7 +196,7 @@ void MainWindowQtTest::KeysNeitherCloseNorRun_data() {
 void MainWindowQtTest::KeysNeitherCloseNorRun() {
   QFETCH(bool, on_button);
   QFETCH(int, key);
-  QtMainWindow window(quillbox::ComebackProgram());
+  QtMainWindow window(quillbox::testing::ComebackProgram());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -211,7 +211,7 @@ void MainWindowQtTest::KeysNeitherCloseNorRun() {
 }
 
 void MainWindowQtTest::ClosingEndsTheWindow() {
-  auto window = std::make_unique<QtMainWindow>(quillbox::ScheduleProgram());
+  auto window = std::make_unique<QtMainWindow>(quillbox::testing::ScheduleProgram());
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
   QCloseEvent close;  // what the close box sends
@@ -341,7 +341,7 @@ void MainWindowQtTest::UnopenableFilesAreToldThroughTheRealDialogs() {
   }
   QVERIFY(!reason.empty());
 
-  QtMainWindow window(quillbox::ComebackProgram());
+  QtMainWindow window(quillbox::testing::ComebackProgram());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   ModalScript script(&window);

@@ -1,8 +1,8 @@
-// The schedule report run: the 49 columns in their order, the row test on
+// The schedule report: the 49 columns in their order, the row test on
 // the two final scores as texts, the date with and without quotes, the
 // progress notices of the first nine records, the closing notice, and whole
 // reports of the fixture game logs over memory and over real files.
-#include "schedule_run.h"
+#include "schedule_report.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ struct Outcome {
   std::vector<std::string> notices;
 };
 
-// ScheduleRun over an in-memory game log and report; checks that the run
+// The desktop programs' run over an in-memory game log and report; checks that the run
 // closed both files.
 Outcome RunInMemory(const std::string& game_log, const std::string& game_log_name = "GL2019.TXT") {
   GameLogReader reader;
@@ -49,7 +49,7 @@ Outcome RunInMemory(const std::string& game_log, const std::string& game_log_nam
   CsvRowWriter writer;
   EXPECT_TRUE(writer.open(std::make_unique<MemorySink>(sink)));
   RecordingNotices notices;
-  ScheduleRun(reader, writer, game_log_name, notices);
+  RunReport(ScheduleReport(), reader, writer, game_log_name, notices);
   EXPECT_FALSE(reader.is_open());
   EXPECT_FALSE(writer.is_open());
   EXPECT_EQ(sink->finish_calls, 1);
@@ -67,7 +67,7 @@ Outcome RunOverFiles(const std::string& game_log, std::string* game_log_name) {
   CsvRowWriter writer;
   EXPECT_TRUE(writer.open(report_name)) << writer.failure();
   RecordingNotices notices;
-  ScheduleRun(reader, writer, *game_log_name, notices);
+  RunReport(ScheduleReport(), reader, writer, *game_log_name, notices);
   EXPECT_FALSE(writer.failed()) << writer.failure();
   return {TempDir::read(report_name), notices.texts};
 }
@@ -80,7 +80,7 @@ std::string NumberedGame(const std::map<int, std::string>& given) {
   return GameLogLine(fields);
 }
 
-// Rows of ScheduleRows alone (no header) and the progress notices.
+// The rows alone (no header) and the progress notices.
 Outcome Rows(const std::string& game_log) {
   GameLogReader reader;
   EXPECT_TRUE(reader.open(MakeMemoryFile(game_log)));
@@ -88,7 +88,7 @@ Outcome Rows(const std::string& game_log) {
   CsvRowWriter writer;
   EXPECT_TRUE(writer.open(std::make_unique<MemorySink>(sink)));
   RecordingNotices notices;
-  ScheduleRows(reader, writer, notices);
+  (void)ReadReportRows(ScheduleReport(), reader, writer, notices);
   return {sink->bytes, notices.texts};
 }
 
@@ -252,26 +252,32 @@ TEST(ScheduleRun, ClosingNoticeAfterBothFilesAreClosed) {
     EXPECT_FALSE(writer.is_open());
     EXPECT_EQ(sink->finish_calls, 1);
   });
-  ScheduleRun(reader, writer, "GL2019.TXT", notices);
+  RunReport(ScheduleReport(), reader, writer, "GL2019.TXT", notices);
   EXPECT_EQ(notices.texts.size(), 5u);
 }
 
-TEST(ScheduleProgram, TextsAndSteps) {
-  const ReportProgram program = ScheduleProgram();
-  EXPECT_EQ(program.caption, "Quillbox (Schedules)");
-  EXPECT_EQ(program.button_text, "Let's Write a Schedule File!!");
-  EXPECT_FALSE(program.first_step);
-  ASSERT_TRUE(program.run);
-  GameLogReader reader;
-  ASSERT_TRUE(reader.open(MakeMemoryFile(DataFile("schedule_small.txt"))));
+TEST(ScheduleRun, ClosingNoticeAfterEveryGameLog) {
+  // The command-line tool's run over two game logs: one header, the rows of
+  // each, the progress counted from 1 in each, a closing notice naming each
+  // after its rows, the report closed before the last one.
+  const std::vector<std::string> logs = {NumberedGame({{1, "20190514"}}),
+                                         NumberedGame({{1, "20190601"}})};
+  const std::vector<std::string> names = {"GL1.TXT", "GL2.TXT"};
   auto sink = std::make_shared<SinkLog>();
   CsvRowWriter writer;
   ASSERT_TRUE(writer.open(std::make_unique<MemorySink>(sink)));
   RecordingNotices notices;
-  program.run(reader, writer, "GL2019.TXT", notices);
-  EXPECT_TRUE(SameBytes(sink->bytes, DataFile("schedule_small.expected.csv")));
-  ASSERT_FALSE(notices.texts.empty());
-  EXPECT_EQ(notices.texts.back(), "Finished with GL2019.TXT");
+  const GameLogRows rows = [&](std::size_t index, NoticeSink& run_notices) {
+    GameLogReader reader;
+    EXPECT_TRUE(reader.open(MakeMemoryFile(logs[index])));
+    return ReadReportRows(ScheduleReport(), reader, writer, run_notices);
+  };
+  notices.OnNotice(2, [&](const std::string&) { EXPECT_TRUE(writer.is_open()); });
+  notices.OnNotice(4, [&](const std::string&) { EXPECT_FALSE(writer.is_open()); });
+  RunReport(ScheduleReport(), names, rows, writer, notices, notices);
+  EXPECT_EQ(notices.texts, (std::vector<std::string>{" 1 20190514  50", "Finished with GL1.TXT",
+                                                     " 1 20190601  50", "Finished with GL2.TXT"}));
+  EXPECT_TRUE(SameBytes(sink->bytes, kHeader + Rows(logs[0]).report + Rows(logs[1]).report));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The comeback report run: which games get a row and what it holds, the two
-// run counters (past 16 bits), the share in the closing notice, and whole
-// reports of the fixture game logs over memory and over real files.
-#include "comeback_run.h"
+// The comeback report: which games get a row and what it holds, the two
+// counts (past 16 bits, added up over game logs), the share in the closing
+// notice, and whole reports of the fixture game logs over memory and over
+// real files.
+#include "comeback_report.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +38,16 @@ struct Outcome {
   std::vector<std::string> notices;
 };
 
-// ComebackRun over an in-memory game log and report, counters reset first as
-// the click does; checks that the run closed both files.
+// The desktop programs' run over an in-memory game log and report; checks
+// that the run closed both files.
 Outcome RunInMemory(const std::string& game_log) {
-  ResetComebackCounters();
   GameLogReader reader;
   EXPECT_TRUE(reader.open(MakeMemoryFile(game_log)));
   auto sink = std::make_shared<SinkLog>();
   CsvRowWriter writer;
   EXPECT_TRUE(writer.open(std::make_unique<MemorySink>(sink)));
   RecordingNotices notices;
-  ComebackRun(reader, writer, "GL2019.TXT", notices);
+  RunReport(ComebackReport(), reader, writer, "GL2019.TXT", notices);
   EXPECT_FALSE(reader.is_open());
   EXPECT_FALSE(writer.is_open());
   EXPECT_EQ(sink->finish_calls, 1);
@@ -57,7 +57,6 @@ Outcome RunInMemory(const std::string& game_log) {
 // The same through the real file layer: the game log copied into a fresh
 // folder and the report written there by name.
 Outcome RunOverFiles(const std::string& game_log) {
-  ResetComebackCounters();
   TempDir dir;
   const std::string game_log_name = dir.write("GL2019.TXT", game_log);
   const std::string report_name = dir.file("comebacks.csv");
@@ -66,7 +65,7 @@ Outcome RunOverFiles(const std::string& game_log) {
   CsvRowWriter writer;
   EXPECT_TRUE(writer.open(report_name)) << writer.failure();
   RecordingNotices notices;
-  ComebackRun(reader, writer, game_log_name, notices);
+  RunReport(ComebackReport(), reader, writer, game_log_name, notices);
   EXPECT_FALSE(writer.failed()) << writer.failure();
   return {TempDir::read(report_name), notices.texts};
 }
@@ -134,8 +133,8 @@ struct GameCase {
   const char* name;
   std::map<int, std::string> fields;  // fields 4, 5, 7 and 8 are added
   std::string row;                    // the expected row, "" for none
-  int counted;                        // what downBySixCount rose by
-  int comebacks;                      // what comebackCount rose by
+  int counted;                        // the count of games down by six
+  int comebacks;                      // the count of comebacks
 };
 
 void ExpectRows(const std::vector<GameCase>& cases) {
@@ -143,17 +142,17 @@ void ExpectRows(const std::vector<GameCase>& cases) {
     SCOPED_TRACE(c.name);
     std::map<int, std::string> fields = {{4, "RVN"}, {5, "AL"}, {7, "OTR"}, {8, "NL"}};
     fields.insert(c.fields.begin(), c.fields.end());
-    ResetComebackCounters();
     GameLogReader reader;
     ASSERT_TRUE(reader.open(MakeMemoryFile(GameLogLine(fields))));
     auto sink = std::make_shared<SinkLog>();
     CsvRowWriter writer;
     ASSERT_TRUE(writer.open(std::make_unique<MemorySink>(sink)));
     RecordingNotices notices;
-    ComebackRows(reader, writer, notices);
+    const ReportCounts counts = ReadReportRows(ComebackReport(), reader, writer, notices);
     EXPECT_TRUE(SameBytes(sink->bytes, c.row));
-    EXPECT_EQ(downBySixCount, c.counted);
-    EXPECT_EQ(comebackCount, c.comebacks);
+    EXPECT_EQ(counts.records, 1);
+    EXPECT_EQ(counts.down_by_six, c.counted);
+    EXPECT_EQ(counts.comebacks, c.comebacks);
   }
 }
 
@@ -310,7 +309,6 @@ TEST(ComebackRun, CountersCountPastSixteenBits) {
 TEST(ComebackRun, NoticesHoldTheRunAtTheRightMoments) {
   // The check notice of a game comes before its row; the closing notice
   // after both files are closed.
-  ResetComebackCounters();
   GameLogReader reader;
   ASSERT_TRUE(reader.open(MakeMemoryFile(DataFile("comeback_check_notice.txt"))));
   auto sink = std::make_shared<SinkLog>();
@@ -329,42 +327,42 @@ TEST(ComebackRun, NoticesHoldTheRunAtTheRightMoments) {
     EXPECT_EQ(sink->finish_calls, 1);
     EXPECT_TRUE(SameBytes(sink->bytes, expected));
   });
-  ComebackRun(reader, writer, "", notices);
+  RunReport(ComebackReport(), reader, writer, "", notices);
   EXPECT_EQ(notices.texts.size(), 3u);
 }
 
-TEST(ComebackRun, RunItselfNeverResetsTheCounters) {
-  downBySixCount = 3;
-  comebackCount = 1;
-  GameLogReader reader;
-  ASSERT_TRUE(reader.open(MakeMemoryFile(DataFile("comeback_small.txt"))));
-  CsvRowWriter writer;
-  ASSERT_TRUE(writer.open(std::make_unique<MemorySink>(std::make_shared<SinkLog>())));
-  RecordingNotices notices;
-  ComebackRun(reader, writer, "", notices);
-  EXPECT_EQ(notices.texts, std::vector<std::string>{
-                               "Down by 6 after 5:  7\nComebacks to win :  3\n0.429 Percent"});
+TEST(ComebackRun, EveryRunCountsFromZero) {
+  // The counts are the run's own: a second click over the same game log
+  // tells the same counts, not twice them.
+  const std::string game_log = DataFile("comeback_small.txt");
+  const std::vector<std::string> first = RunInMemory(game_log).notices;
+  EXPECT_EQ(RunInMemory(game_log).notices, first);
+  EXPECT_EQ(first, std::vector<std::string>{
+                       "Down by 6 after 5:  4\nComebacks to win :  2\n0.500 Percent"});
 }
 
-TEST(ComebackProgram, TextsAndSteps) {
-  const ReportProgram program = ComebackProgram();
-  EXPECT_EQ(program.caption, "Quillbox (Comebacks)");
-  EXPECT_EQ(program.button_text, "Let's Write a Result File!!");
-  ASSERT_TRUE(program.first_step);
-  downBySixCount = 40000;
-  comebackCount = 12;
-  program.first_step();
-  EXPECT_EQ(downBySixCount, 0);
-  EXPECT_EQ(comebackCount, 0);
-  ASSERT_TRUE(program.run);
-  GameLogReader reader;
-  ASSERT_TRUE(reader.open(MakeMemoryFile(DataFile("comeback_small.txt"))));
+TEST(ComebackRun, CountsOfSeveralGameLogsAddUp) {
+  // The command-line tool's run over two game logs: one header, the rows of
+  // both in order, one closing notice with the counts of both together.
+  const std::vector<std::string> logs = {DataFile("comeback_small.txt"), CountedGames(3, 1)};
+  const std::vector<std::string> names = {"GL1.TXT", "GL2.TXT"};
   auto sink = std::make_shared<SinkLog>();
   CsvRowWriter writer;
   ASSERT_TRUE(writer.open(std::make_unique<MemorySink>(sink)));
   RecordingNotices notices;
-  program.run(reader, writer, "", notices);
-  EXPECT_TRUE(SameBytes(sink->bytes, DataFile("comeback_small.expected.csv")));
+  RecordingNotices closing;
+  const GameLogRows rows = [&](std::size_t index, NoticeSink& run_notices) {
+    GameLogReader reader;
+    EXPECT_TRUE(reader.open(MakeMemoryFile(logs[index])));
+    return ReadReportRows(ComebackReport(), reader, writer, run_notices);
+  };
+  RunReport(ComebackReport(), names, rows, writer, notices, closing);
+  EXPECT_EQ(closing.texts, std::vector<std::string>{
+                               "Down by 6 after 5:  7\nComebacks to win :  3\n0.429 Percent"});
+  EXPECT_TRUE(notices.texts.empty());
+  EXPECT_FALSE(writer.is_open());
+  const std::string second_rows = RunInMemory(logs[1]).report.substr(kHeader.size());
+  EXPECT_TRUE(SameBytes(sink->bytes, DataFile("comeback_small.expected.csv") + second_rows));
 }
 
 }  // namespace
