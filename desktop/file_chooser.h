@@ -1,36 +1,41 @@
-// Chooser seam: the platform's open-file and save-file choosers. The request
-// carries the chooser's settings in the words of the Windows chooser; the
-// other backends map them onto their own dialogs.
+// Chooser seam: the platform's open-file and save-file choosers. A request
+// says what the chooser is for (title, filters, where it starts, whether the
+// file must exist); each backend turns that into its own dialog's settings.
 #pragma once
 
-#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quillbox {
 
-// Option bits, with the values of the Windows chooser.
-inline constexpr std::uint32_t kChooserHideReadOnly = 0x00000004;  // no read-only check box
-inline constexpr std::uint32_t kChooserNoChangeDir = 0x00000008;   // working folder kept
-inline constexpr std::uint32_t kChooserEnableHook = 0x00000020;    // placement hook
-inline constexpr std::uint32_t kChooserFileMustExist = 0x00001000;
-inline constexpr std::uint32_t kChooserExplorer = 0x00080000;
-
 enum class ChooserKind { kOpen, kSave };
+
+// Where a chooser opens first.
+enum class StartFolder {
+  // The root folder of drive C: where drives have letters; on a system
+  // without them, the user's home folder.
+  kDriveRoot,
+};
+
+// One entry of a chooser's file-type list: the name shown and the pattern
+// (several joined by ";") of the names listed under it.
+struct ChooserFilter {
+  std::string display_name;
+  std::string pattern;
+};
 
 // One showing of a chooser.
 struct FileChooserRequest {
   ChooserKind kind = ChooserKind::kOpen;
-  void* owner = nullptr;          // the main window (platform handle)
-  int x = 0;                      // chooser corner, from the owner's outer corner
+  void* owner = nullptr;  // the main window (platform handle)
+  int x = 0;              // chooser corner, from the owner's outer corner
   int y = 0;
   std::string title;
-  std::string initial_folder;
-  // Display name, NUL, pattern, NUL, for each pair in order (the chooser adds
-  // the final NULs to its own copy).
-  std::string filters;
+  std::vector<ChooserFilter> filters;  // in order; the first is shown
+  StartFolder start_folder = StartFolder::kDriveRoot;
   std::string start_name;
   std::string default_extension;  // without the point
-  std::uint32_t options = 0;       // the prompt's own bits; the chooser adds its own
+  bool must_exist = false;        // only the name of an existing file is taken
 };
 
 class FileChooser {

@@ -5,23 +5,13 @@ namespace quillbox {
 
 namespace {
 
-// Display name and pattern pairs travel as one text with NUL after each part.
-std::string FilterText(std::initializer_list<std::pair<const char*, const char*>> pairs) {
-  std::string text;
-  for (const auto& [display_name, pattern] : pairs) {
-    text.append(display_name).push_back('\0');
-    text.append(pattern).push_back('\0');
-  }
-  return text;
-}
-
 FileChooserRequest BaseRequest(ChooserKind kind, void* owner) {
   FileChooserRequest request;
   request.kind = kind;
   request.owner = owner;
   request.x = 100;
   request.y = 100;
-  request.initial_folder = "c:\\";
+  request.start_folder = StartFolder::kDriveRoot;
   request.start_name = "";
   request.default_extension = "txt";
   return request;
@@ -32,17 +22,17 @@ FileChooserRequest BaseRequest(ChooserKind kind, void* owner) {
 FileChooserRequest GameLogChooserRequest(void* owner) {
   FileChooserRequest request = BaseRequest(ChooserKind::kOpen, owner);
   request.title = "Open File";
-  request.filters = FilterText({{"Text ", "GL*.txt"}});
-  request.options = kChooserExplorer | kChooserFileMustExist | kChooserHideReadOnly;
+  request.filters = {{"Text ", "GL*.txt"}};
+  request.must_exist = true;
   return request;
 }
 
 FileChooserRequest ReportChooserRequest(void* owner) {
   FileChooserRequest request = BaseRequest(ChooserKind::kSave, owner);
   request.title = "Save File";
-  request.filters = FilterText({{"Comma Separated Values", "*.csv"}, {"TEXT", "*.txt"}});
-  // No must-exist bit: a save chooser with it would refuse a new report name.
-  request.options = kChooserExplorer | kChooserHideReadOnly;
+  request.filters = {{"Comma Separated Values", "*.csv"}, {"TEXT", "*.txt"}};
+  // A save chooser that wanted an existing file would refuse a new report name.
+  request.must_exist = false;
   return request;
 }
 

@@ -12,12 +12,14 @@ namespace quillbox {
 inline constexpr const char* kNoGameLogNotice = "No file selected!";
 inline constexpr const char* kNoReportNotice = "No filename provided or selected!";
 
-// The request of the game log prompt: open chooser, "Open File", "c:\",
-// the one filter "Text " for "GL*.txt", options 0x81004.
+// The request of the game log prompt: open chooser at (100, 100) from the
+// owner, "Open File", starting at the drive root, the one filter "Text " for
+// "GL*.txt", no start name, default extension "txt", an existing file only.
 FileChooserRequest GameLogChooserRequest(void* owner);
-// The request of the report prompt: save chooser, "Save File", "c:\",
-// "Comma Separated Values" for "*.csv" then "TEXT" for "*.txt", default
-// extension "txt", options 0x80004 (a new report name is accepted).
+// The request of the report prompt: save chooser at (100, 100) from the
+// owner, "Save File", starting at the drive root, "Comma Separated Values"
+// for "*.csv" then "TEXT" for "*.txt", no start name, default extension
+// "txt", a new report name accepted.
 FileChooserRequest ReportChooserRequest(void* owner);
 
 class FilePrompts {

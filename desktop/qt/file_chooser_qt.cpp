@@ -1,18 +1,16 @@
-// The Qt choosers: a request in the Windows chooser's words mapped onto a
-// non-native QFileDialog. No hook is needed: the dialog is placed before it
-// is shown, and Qt keeps the working folder as it was.
+// The Qt choosers: a request mapped onto a non-native QFileDialog. No hook
+// is needed: the dialog is placed before it is shown, and Qt keeps the
+// working folder as it was.
 #include "file_chooser_qt.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QWidget>
-#include <algorithm>
 
 #include "text_qt.h"
 
@@ -20,22 +18,18 @@ namespace quillbox {
 
 namespace {
 
-// The next NUL-ended part of `text` from `pos` (to the end when no NUL
-// follows), moving `pos` past its NUL.
-std::string NextPart(const std::string& text, std::size_t& pos) {
-  const std::size_t end = std::min(text.find('\0', pos), text.size());
-  std::string part = text.substr(pos, end - pos);
-  pos = end + 1;
-  return part;
-}
-
 // Qt's dialog records its history, last folder and view in the user's
 // settings file when it is destroyed, and reads them back the next time.
 // The programs keep no settings and write nothing but the report, so the
 // user settings are pointed at a place where no folder can ever be made:
-// nothing is written there and nothing is read back.
+// nothing is written there and nothing is read back. Done once, before the
+// first dialog of the process.
 void KeepNoDialogSettings() {
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+  static const bool pointed = [] {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    return true;
+  }();
+  (void)pointed;
 }
 
 // The Windows chooser takes the full name of any existing file typed into
@@ -74,24 +68,23 @@ void Place(QFileDialog& dialog, const QWidget* owner, int x, int y) {
 
 }  // namespace
 
-QStringList ChooserNameFilters(const std::string& filters) {
+QStringList ChooserNameFilters(const std::vector<ChooserFilter>& filters) {
   QStringList list;
-  std::size_t pos = 0;
-  while (pos < filters.size()) {
-    const std::string display_name = NextPart(filters, pos);
-    if (display_name.empty() || pos > filters.size()) break;
-    QString patterns = TextFromBytes(NextPart(filters, pos));
+  for (const ChooserFilter& filter : filters) {
+    QString patterns = TextFromBytes(filter.pattern);
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    QString entry = TextFromBytes(display_name);
+    QString entry = TextFromBytes(filter.display_name);
     if (!entry.endsWith(QLatin1Char(' '))) entry += QLatin1Char(' ');
     list.append(entry + QLatin1Char('(') + patterns + QLatin1Char(')'));
   }
   return list;
 }
 
-QString ChooserInitialFolder(const std::string& folder) {
-  const QString name = TextFromBytes(folder);
-  if (!name.isEmpty() && QFileInfo(name).isDir()) return name;
+QString ChooserInitialFolder(StartFolder folder) {
+  switch (folder) {
+    case StartFolder::kDriveRoot:
+      return QDir::homePath();
+  }
   return QDir::homePath();
 }
 
@@ -101,14 +94,13 @@ std::string QtFileChooser::choose(const FileChooserRequest& request) {
   const bool save = request.kind == ChooserKind::kSave;
 
   QFileDialog dialog(owner, TextFromBytes(request.title),
-                     ChooserInitialFolder(request.initial_folder));
+                     ChooserInitialFolder(request.start_folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   // No question before an existing file is written over: the report is
   // simply replaced, as the Windows chooser without its overwrite prompt does.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode((request.options & kChooserFileMustExist) != 0 ? QFileDialog::ExistingFile
-                                                                    : QFileDialog::AnyFile);
+  dialog.setFileMode(request.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   // Qt matches name patterns by case only when asked to; the patterns are
   // Windows patterns, which never are, so GL2019.TXT shows under "GL*.txt".
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);

@@ -13,14 +13,17 @@ namespace quillbox {
 
 namespace {
 
-// Bits the chooser adds to every request's own options.
+// Bits of every chooser.
 constexpr DWORD kExplorer = OFN_EXPLORER;          // the explorer-style chooser
 constexpr DWORD kEnableHook = OFN_ENABLEHOOK;      // the placement hook below runs
 constexpr DWORD kNoChangeDir = OFN_NOCHANGEDIR;    // the working folder is the same afterwards
 constexpr DWORD kHideReadOnly = OFN_HIDEREADONLY;  // no read-only check box
-constexpr DWORD kAlwaysAdded = kExplorer | kEnableHook | kNoChangeDir | kHideReadOnly;
-static_assert(kAlwaysAdded ==
-              (kChooserExplorer | kChooserEnableHook | kChooserNoChangeDir | kChooserHideReadOnly));
+constexpr DWORD kAlwaysSet = kExplorer | kEnableHook | kNoChangeDir | kHideReadOnly;
+// Added for a request whose file must exist: the chooser refuses other names.
+constexpr DWORD kFileMustExist = OFN_FILEMUSTEXIST;
+
+// The folder of StartFolder::kDriveRoot.
+constexpr const char* kDriveRoot = "c:\\";
 
 // The chooser writes the chosen name here; far more than any path needs.
 constexpr std::size_t kNameBufferSize = 32768;
@@ -67,10 +70,24 @@ UINT_PTR CALLBACK ChooserHook(HWND hook_dialog, UINT message, WPARAM, LPARAM lpa
 
 }  // namespace
 
+std::string ChooserFilterText(const std::vector<ChooserFilter>& filters) {
+  std::string text;
+  for (const ChooserFilter& filter : filters) {
+    text.append(filter.display_name).push_back('\0');
+    text.append(filter.pattern).push_back('\0');
+  }
+  // The list ends with an empty display name: two NULs more (c_str adds one
+  // after them).
+  text.append(2, '\0');
+  return text;
+}
+
+std::uint32_t ChooserFlags(const FileChooserRequest& request) {
+  return kAlwaysSet | (request.must_exist ? kFileMustExist : 0);
+}
+
 std::string Win32FileChooser::choose(const FileChooserRequest& request) {
-  // The pairs end with an empty display name: two NULs after the last NUL of
-  // the request's text (c_str adds one more).
-  const std::string filters = request.filters + std::string(2, '\0');
+  const std::string filters = ChooserFilterText(request.filters);
 
   std::vector<char> name(kNameBufferSize, '\0');
   std::memcpy(name.data(), request.start_name.data(),
@@ -86,9 +103,9 @@ std::string Win32FileChooser::choose(const FileChooserRequest& request) {
   ofn.lpstrFile = name.data();
   ofn.nMaxFile = static_cast<DWORD>(name.size());
   ofn.lpstrFileTitle = nullptr;
-  ofn.lpstrInitialDir = request.initial_folder.c_str();
+  ofn.lpstrInitialDir = kDriveRoot;  // the one start folder there is
   ofn.lpstrTitle = request.title.c_str();
-  ofn.Flags = request.options | kAlwaysAdded;
+  ofn.Flags = ChooserFlags(request);
   ofn.lpstrDefExt = request.default_extension.c_str();
   ofn.lCustData = reinterpret_cast<LPARAM>(&request);
   ofn.lpfnHook = ChooserHook;

@@ -2,9 +2,22 @@
 // handling. They only ask for a name; they never open the file.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "file_chooser.h"
 
 namespace quillbox {
+
+// The chooser's filter text for `filters`: display name, NUL, pattern, NUL
+// for each in order, then the two NULs of the empty pair that ends the list.
+std::string ChooserFilterText(const std::vector<ChooserFilter>& filters);
+
+// The chooser's option bits for `request`: the explorer-style chooser with
+// the placement hook, the working folder kept and no read-only check box
+// (0x2C | 0x80000), and OFN_FILEMUSTEXIST (0x1000) when the file must exist.
+std::uint32_t ChooserFlags(const FileChooserRequest& request);
 
 class Win32FileChooser : public FileChooser {
  public:
