@@ -60,10 +60,10 @@ int RunReportProgram(const ReportProgram& program, int argc, char** argv) {
   // Qt takes its own options (-platform, -style, -reverse, ...) from the
   // arguments it is given; it is given the program's name alone.
   static char fallbackName[] = "quillbox";  // argv[0] for Qt when there is none
-  char* qtArgv[] = {argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : fallbackName,
-                    nullptr};
-  int qtArgc = 1;
-  QApplication app(qtArgc, qtArgv);
+  char* qt_argv[] = {argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : fallbackName,
+                     nullptr};
+  int qt_argc = 1;
+  QApplication app(qt_argc, qt_argv);
   SetArithmeticMode();
 
   QtMainWindow window(program);

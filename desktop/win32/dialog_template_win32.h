@@ -28,7 +28,6 @@ class DialogTemplate {
                  const DialogFont& font);
 
   const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
-  std::size_t size_in_bytes() const { return words_.size() * sizeof(WORD); }
 
  private:
   void put_word(WORD value);
