@@ -174,11 +174,13 @@ void MainWindowQtTest::ButtonStaysWhenWindowChanges() {
       break;
     default:
       window.showMaximized();
-      QTest::qWait(20);
+      QVERIFY(HandleQueuedEvents());
       window.showNormal();
       break;
   }
-  QTest::qWait(50);
+  // Every event the change queued has been handled: the window has had its
+  // chance to move the button.
+  QVERIFY(HandleQueuedEvents());
   QCOMPARE(window.run_button()->geometry(), QRect(80, 10, 150, 20));
   if (change == 1) QCOMPARE(window.geometry().size(), QSize(60, 15));  // it does resize
 }
@@ -204,7 +206,8 @@ void MainWindowQtTest::KeysNeitherCloseNorRun() {
   ModalScript script(&window);
   QWidget* target = on_button ? static_cast<QWidget*>(window.run_button()) : &window;
   QTest::keyClick(target, static_cast<Qt::Key>(key));
-  QTest::qWait(100);
+  // A click the key queued would have run by now (and shown a chooser).
+  QVERIFY(HandleQueuedEvents());
 
   QVERIFY(window.isVisible());
   QVERIFY(script.seen().isEmpty());
