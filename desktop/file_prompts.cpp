@@ -5,12 +5,15 @@ namespace quillbox {
 
 namespace {
 
+// Both choosers' corner from the main window's outer corner, across and down.
+constexpr int kChooserOffset = 100;
+
 FileChooserRequest BaseRequest(ChooserKind kind, void* owner) {
   FileChooserRequest request;
   request.kind = kind;
   request.owner = owner;
-  request.x = 100;
-  request.y = 100;
+  request.x = kChooserOffset;
+  request.y = kChooserOffset;
   request.start_folder = StartFolder::kDriveRoot;
   request.start_name = "";
   request.default_extension = "txt";

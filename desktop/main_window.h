@@ -19,7 +19,6 @@ inline constexpr int kButtonX = 80;  // run button within the client area
 inline constexpr int kButtonY = 10;
 inline constexpr int kButtonWidth = 150;
 inline constexpr int kButtonHeight = 20;
-inline constexpr int kChooserOffset = 100;  // choosers' corner from the window's corner
 
 // Starts the platform, sets the arithmetic mode, shows the main window with
 // the program's caption and button, runs a click sequence for every click
