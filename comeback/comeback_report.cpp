@@ -62,16 +62,16 @@ void ComebackRow(const GameLogRecord& record, CsvRowWriter& writer, NoticeSink& 
   const std::string final_score = " " + record.field(10) + "- " + record.field(11);
   const std::string visitor_line = WrapLineScore(record.field(20));
   const std::string home_line = WrapLineScore(record.field(21));
-  const std::array<std::string_view, 10> values = {date,
-                                                   record.field(4),
-                                                   record.field(5),
-                                                   record.field(7),
-                                                   record.field(8),
-                                                   score_after_five,
-                                                   visitor_line,
-                                                   home_line,
-                                                   final_score,
-                                                   comeback ? "Y" : "N"};
+  const std::array<std::string_view, kTitles.size()> values = {date,
+                                                               record.field(4),
+                                                               record.field(5),
+                                                               record.field(7),
+                                                               record.field(8),
+                                                               score_after_five,
+                                                               visitor_line,
+                                                               home_line,
+                                                               final_score,
+                                                               comeback ? "Y" : "N"};
   writer.write_row(values);
 }
 
