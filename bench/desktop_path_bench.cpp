@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "arithmetic.h"
-#include "comeback_run.h"
+#include "comeback_report.h"
 #include "csv_row_writer.h"
 #include "game_log_reader.h"
-#include "notice.h"
-#include "schedule_run.h"
+#include "notice_sink.h"
+#include "report.h"
+#include "schedule_report.h"
 
 namespace {
 
@@ -53,7 +54,6 @@ int main(int argc, char** argv) {
   quillbox::SetArithmeticMode();
 
   const auto start = std::chrono::steady_clock::now();
-  if (report == "comeback") quillbox::ResetComebackCounters();
   quillbox::GameLogReader reader(quillbox::GameLogReader::kDefaultBlockSize);
   if (!reader.open(game_log)) {
     std::fprintf(stderr, "desktop_path_bench: %s: %s\n", game_log.c_str(),
@@ -66,11 +66,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   DiscardedNotices notices;
-  if (report == "comeback") {
-    quillbox::ComebackRun(reader, writer, game_log, notices);
-  } else {
-    quillbox::ScheduleRun(reader, writer, game_log, notices);
-  }
+  quillbox::RunReport(
+      report == "comeback" ? quillbox::ComebackReport() : quillbox::ScheduleReport(), reader,
+      writer, game_log, notices);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::printf("%s %s: %.4f s, %ld notices\n", std::string(report).c_str(), game_log.c_str(),
               took.count(), notices.count);

@@ -6,11 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "comeback_run.h"
 #include "csv_row_writer.h"
 #include "game_log_reader.h"
-#include "notice.h"
-#include "schedule_run.h"
+#include "notice_sink.h"
 
 namespace quillbox {
 namespace {
@@ -71,13 +69,10 @@ std::int64_t SerialFile::read_at(std::uint64_t offset, char* buffer, std::size_t
 
 StretchReader::StretchReader() : reader_(kStretchBlockSize), writer_(kStretchWriterBuffer) {}
 
-void StretchReader::Read(ReportKind kind, SerialFile& file, std::uint64_t start, std::uint64_t stop,
-                         std::int64_t records_before, Stretch& out) {
+void StretchReader::read(const Report& report, SerialFile& file, std::uint64_t start,
+                         std::uint64_t stop, std::int64_t records_before, Stretch& out) {
   out.rows.clear();
   out.notices.clear();
-  out.records = 0;
-  out.down_by_six = 0;
-  out.comebacks = 0;
 
   GameLogReader& reader = reader_;
   CsvRowWriter& writer = writer_;
@@ -87,14 +82,7 @@ void StretchReader::Read(ReportKind kind, SerialFile& file, std::uint64_t start,
   reader.stop_at(stop - start);
   (void)writer.open(std::make_unique<MemorySink>(out.rows));  // memory takes every write
   KeptNotices notices(out.notices);
-  if (kind == ReportKind::kComeback) {
-    ResetComebackCounters();
-    ComebackRows(reader, writer, notices);
-    out.down_by_six = downBySixCount;
-    out.comebacks = comebackCount;
-  } else {
-    out.records = ScheduleRows(reader, writer, notices, records_before) - records_before;
-  }
+  out.counts = ReadReportRows(report, reader, writer, notices, records_before);
   (void)writer.close();
   out.end = start + reader.position();
   out.ended = out.end < stop;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "csv_row_writer.h"
+#include "file_io.h"
 #include "game_log_reader.h"
-#include "parallel_run.h"
-#include "platform/file_io.h"
+#include "report.h"
 
 namespace quillbox {
 
@@ -35,9 +35,7 @@ class SerialFile {
 struct Stretch {
   std::string rows;  // whole rows, as the report's writer formed them
   std::vector<std::string> notices;
-  std::int64_t records = 0;      // records read (the schedule report counts them)
-  std::int32_t down_by_six = 0;  // the comeback report's counts
-  std::int32_t comebacks = 0;
+  ReportCounts counts;    // of the records read
   std::uint64_t end = 0;  // the offset at which the reader stood at the end
   bool ended = false;     // the data ended before the stop: nothing after it counts
   bool failed = false;    // a fetch failed: the data ended there for this reader
@@ -52,11 +50,10 @@ class StretchReader {
   // record boundary, with a freshly opened reader (which reads on exactly as
   // a reader that got there would), until the first record boundary at or
   // after `stop` (start < stop) or the end of the data. The rows go into
-  // `out.rows` and the notices into `out.notices` (the schedule report
-  // counting its records on from `records_before`), the comeback counts into
-  // `out` (this thread's run counters are set to 0 first). `out`'s storage
-  // is reused.
-  void Read(ReportKind kind, SerialFile& file, std::uint64_t start, std::uint64_t stop,
+  // `out.rows` and the notices into `out.notices` (the progress rule
+  // counting records on from `records_before`), the counts into
+  // `out.counts`. `out`'s storage is reused.
+  void read(const Report& report, SerialFile& file, std::uint64_t start, std::uint64_t stop,
             std::int64_t records_before, Stretch& out);
 
  private:

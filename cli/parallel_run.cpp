@@ -17,8 +17,6 @@
 
 #include "arithmetic.h"
 #include "chunk_reading.h"
-#include "comeback_run.h"
-#include "schedule_run.h"
 
 namespace quillbox {
 namespace {
@@ -37,8 +35,8 @@ struct Slot {
 
 class ChunkRing {
  public:
-  ChunkRing(ReportKind kind, ReadableFile& file, const ParallelOptions& options)
-      : kind_(kind),
+  ChunkRing(const Report& report, ReadableFile& file, const ParallelOptions& options)
+      : report_(report),
         file_(file),
         chunk_size_(std::max<std::size_t>(options.chunk_size, 1)),
         // Two chunks per thread keep every thread busy while the merge writes.
@@ -49,22 +47,22 @@ class ChunkRing {
     for (Slot& slot : slots_) slot.stretch.rows.reserve(std::min(chunk_size_, kMostRowsReserved));
   }
 
-  ~ChunkRing() { StopWorkers(); }
+  ~ChunkRing() { stop_workers(); }
   ChunkRing(const ChunkRing&) = delete;
   ChunkRing& operator=(const ChunkRing&) = delete;
 
   // Starts up to `count` workers; fewer when the system refuses threads.
-  void StartWorkers(int count) {
+  void start_workers(int count) {
     for (int i = 0; i < count; ++i) {
       try {
-        workers_.emplace_back([this] { Work(); });
+        workers_.emplace_back([this] { work(); });
       } catch (const std::system_error&) {
         break;  // the chunks are read by the threads there are, or in order
       }
     }
   }
 
-  void StopWorkers() {
+  void stop_workers() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       finished_ = true;
@@ -74,34 +72,33 @@ class ChunkRing {
     workers_.clear();
   }
 
-  std::uint64_t ChunkStart(std::uint64_t index) const { return index * chunk_size_; }
+  std::uint64_t chunk_start(std::uint64_t index) const { return index * chunk_size_; }
 
   // Waits until chunk `index` has been read, or will never be. Null when the
   // merge has to read it itself.
-  const Slot* Wait(std::uint64_t index) {
+  const Slot* wait(std::uint64_t index) {
     std::unique_lock<std::mutex> lock(mutex_);
-    Slot& slot = SlotOf(index);
+    Slot& slot = slot_of(index);
     changed_.wait(lock, [&] { return slot.done || index >= end_chunk_ || workers_.empty(); });
     return slot.done ? &slot : nullptr;
   }
 
   // Chunk `index` is merged: its slot takes a later chunk.
-  void Release(std::uint64_t index) {
+  void release(std::uint64_t index) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      SlotOf(index).done = false;
+      slot_of(index).done = false;
       merged_ = index + 1;
     }
     changed_.notify_all();
   }
 
-  ReportKind kind() const { return kind_; }
   SerialFile& file() { return file_; }
 
  private:
-  Slot& SlotOf(std::uint64_t index) { return slots_[index % slots_.size()]; }
+  Slot& slot_of(std::uint64_t index) { return slots_[index % slots_.size()]; }
 
-  void Work() {
+  void work() {
     SetArithmeticMode();  // each thread starts with the system's own mode
     StretchReader stretches;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -111,9 +108,9 @@ class ChunkRing {
       });
       if (finished_) return;
       const std::uint64_t index = next_++;
-      Slot& slot = SlotOf(index);
+      Slot& slot = slot_of(index);
       lock.unlock();
-      ReadChunk(index, slot, stretches);
+      read_chunk(index, slot, stretches);
       lock.lock();
       slot.done = true;
       if (slot.past_end) end_chunk_ = std::min(end_chunk_, index);
@@ -125,24 +122,24 @@ class ChunkRing {
   // right after its first CR LF. Only the first chunk shows progress
   // notices: for the others the count of earlier records is not known yet,
   // so they count on from past the notices (see the merge).
-  void ReadChunk(std::uint64_t index, Slot& slot, StretchReader& stretches) {
-    const std::uint64_t stop = ChunkStart(index + 1);
+  void read_chunk(std::uint64_t index, Slot& slot, StretchReader& stretches) {
+    const std::uint64_t stop = chunk_start(index + 1);
     if (index == 0) {
       slot.has_start = true;
       slot.past_end = false;
       slot.start = 0;
     } else {
-      const LineStart found = FindLineStart(file_, ChunkStart(index), stop);
+      const LineStart found = FindLineStart(file_, chunk_start(index), stop);
       slot.has_start = found.found;
       slot.past_end = found.past_end;
       slot.start = found.position;
     }
     if (!slot.has_start) return;
-    const std::int64_t records_before = index == 0 ? 0 : kScheduleProgressRecords;
-    stretches.Read(kind_, file_, slot.start, stop, records_before, slot.stretch);
+    const std::int64_t records_before = index == 0 ? 0 : report_.progress_records;
+    stretches.read(report_, file_, slot.start, stop, records_before, slot.stretch);
   }
 
-  const ReportKind kind_;
+  const Report& report_;
   SerialFile file_;
   const std::size_t chunk_size_;
   std::vector<Slot> slots_;
@@ -158,66 +155,56 @@ class ChunkRing {
 
 // What the merge has put in the report so far.
 struct Merged {
-  std::uint64_t end = 0;     // where the records merged so far really end
-  std::int64_t records = 0;  // records merged so far
-  std::int32_t down_by_six = 0;
-  std::int32_t comebacks = 0;
-  bool ended = false;  // the game log's data has ended
+  std::uint64_t end = 0;  // where the records merged so far really end
+  ReportCounts counts;    // of the records merged so far
+  bool ended = false;     // the game log's data has ended
 };
 
 void Merge(const Stretch& stretch, CsvRowWriter& writer, NoticeSink& notices, Merged& merged) {
   writer.write_rows(stretch.rows);
   for (const std::string& text : stretch.notices) notices.ShowNotice(text);
   merged.end = stretch.end;
-  merged.records += stretch.records;
-  merged.down_by_six += stretch.down_by_six;
-  merged.comebacks += stretch.comebacks;
+  merged.counts += stretch.counts;
   // A failed fetch ends the data, as it does for one reader.
   merged.ended = stretch.ended || stretch.failed;
 }
 
 // Whether chunk `index`'s own reading can stand in the report at this point.
-bool UsableChunk(const Slot* slot, ReportKind kind, const Merged& merged, std::uint64_t index) {
+bool UsableChunk(const Slot* slot, const Report& report, const Merged& merged,
+                 std::uint64_t index) {
   if (slot == nullptr || !slot->has_start || slot->start != merged.end) return false;
   if (slot->stretch.failed) return false;  // read again in order
   // Its progress notices are right only when it comes first (it counted
   // from 0) or when the notices are over (it counted from past them).
-  return kind != ReportKind::kSchedule || index == 0 || merged.records >= kScheduleProgressRecords;
+  return index == 0 || merged.counts.records >= report.progress_records;
 }
 
 }  // namespace
 
-void ParallelRows(ReportKind kind, ReadableFile& file, CsvRowWriter& writer, NoticeSink& notices,
-                  const ParallelOptions& options) {
-  // Reading stretches on this thread resets its counters: keep what they
-  // held, and add the game log's counts to that at the end.
-  const std::int32_t down_by_six_before = downBySixCount;
-  const std::int32_t comebacks_before = comebackCount;
-
-  ChunkRing ring(kind, file, options);
-  ring.StartWorkers(std::max(options.threads, 1));
+ReportCounts ParallelRows(const Report& report, ReadableFile& file, CsvRowWriter& writer,
+                          NoticeSink& notices, const ParallelOptions& options) {
+  ChunkRing ring(report, file, options);
+  ring.start_workers(std::max(options.threads, 1));
   Merged merged;
   StretchReader stretches;  // for the stretches read again in order, here
   Stretch again;
   for (std::uint64_t index = 0; !merged.ended; ++index) {
-    const std::uint64_t next_start = ring.ChunkStart(index + 1);
-    const Slot* slot = ring.Wait(index);
+    const std::uint64_t next_start = ring.chunk_start(index + 1);
+    const Slot* slot = ring.wait(index);
     if (merged.end >= next_start) {
       // The records merged so far already reach past this chunk.
-    } else if (UsableChunk(slot, kind, merged, index)) {
+    } else if (UsableChunk(slot, report, merged, index)) {
       Merge(slot->stretch, writer, notices, merged);
     } else {
       // From where the records really end to the first record boundary at
       // or after the next chunk's start, in order, with the true count.
-      stretches.Read(kind, ring.file(), merged.end, next_start, merged.records, again);
+      stretches.read(report, ring.file(), merged.end, next_start, merged.counts.records, again);
       Merge(again, writer, notices, merged);
     }
-    ring.Release(index);
+    ring.release(index);
   }
-  ring.StopWorkers();
-
-  downBySixCount = down_by_six_before + merged.down_by_six;
-  comebackCount = comebacks_before + merged.comebacks;
+  ring.stop_workers();
+  return merged.counts;
 }
 
 }  // namespace quillbox

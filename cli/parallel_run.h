@@ -8,24 +8,22 @@
 #include <cstddef>
 
 #include "csv_row_writer.h"
-#include "notice.h"
-#include "platform/file_io.h"
+#include "file_io.h"
+#include "notice_sink.h"
+#include "report.h"
 
 namespace quillbox {
-
-enum class ReportKind { kComeback, kSchedule };
 
 struct ParallelOptions {
   int threads = 2;                      // threads that read chunks (at least 1)
   std::size_t chunk_size = 128 * 1024;  // bytes of the game log per chunk (at least 1)
 };
 
-// Writes the report rows of every record of the game log `file`, read from
-// its first byte, to `writer`, and the run's notices (the line-score checks,
-// or the progress notices of records 1 to 9) to `notices`, in the order in
-// which one reader would meet them. For the comeback report the run
-// counters of the calling thread grow by the game log's counts, as
-// ComebackRows makes them grow. Neither the file nor the writer is closed.
+// Writes `report`'s rows of every record of the game log `file`, read from
+// its first byte, to `writer`, and the run's notices (the record's own and
+// the progress notices) to `notices`, in the order in which one reader would
+// meet them, and returns the game log's counts, as ReadReportRows does.
+// Neither the file nor the writer is closed.
 //
 // Each chunk after the first is read on the guess that a record starts
 // right after the first CR LF in it; a guess is used only when the record
@@ -34,7 +32,7 @@ struct ParallelOptions {
 // read again in order on the calling thread. Memory stays within a few
 // chunks per thread, whatever the size of the game log. `file` must take
 // reads at any offset; they are made one at a time.
-void ParallelRows(ReportKind kind, ReadableFile& file, CsvRowWriter& writer, NoticeSink& notices,
-                  const ParallelOptions& options);
+ReportCounts ParallelRows(const Report& report, ReadableFile& file, CsvRowWriter& writer,
+                          NoticeSink& notices, const ParallelOptions& options);
 
 }  // namespace quillbox

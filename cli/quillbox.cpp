@@ -4,22 +4,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "arithmetic.h"
-#include "comeback_run.h"
-#include "csv_row_writer.h"
-#include "game_log_reader.h"
-#include "notice.h"
-#include "parallel_run.h"
-#include "platform/console.h"
-#include "platform/file_io.h"
-#include "schedule_run.h"
+#include "comeback_report.h"
+#include "console.h"
+#include "file_io.h"
+#include "notice_sink.h"
+#include "report_command.h"
+#include "schedule_report.h"
 
 namespace {
 
@@ -70,29 +65,15 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-// The fast path: large blocks and a buffered writer. The bytes are those of
-// the programs' small blocks and unbuffered writes.
-constexpr std::size_t kReaderBlockSize = 1 << 16;
-constexpr std::size_t kWriterBufferSize = 1 << 16;
-
 // The default number of threads is the processors there are, up to this.
 constexpr unsigned kMostDefaultThreads = 8;
-
-// The report name that stands for standard output.
-constexpr char kStandardOutputName[] = "-";
-
-enum class Command { kNone, kComeback, kSchedule };
 
 struct Options {
   bool help = false;
   bool version = false;
-  bool notices = false;
-  Command command = Command::kNone;
   bool report_given = false;
-  std::string report_name = kStandardOutputName;
-  std::vector<std::string> game_logs;
-  quillbox::ParallelOptions parallel;  // threads 1: the one-pass path
-  std::string usage_error;             // the first usage error, "" when none
+  quillbox::ReportCommand run;  // no report until the command is named
+  std::string usage_error;      // the first usage error, "" when none
 };
 
 // The processors there are, at most kMostDefaultThreads (1 when unknown).
@@ -101,29 +82,15 @@ int DefaultThreads() {
   return static_cast<int>(std::clamp(processors, 1u, kMostDefaultThreads));
 }
 
-// A game log opened before the run: held for sole use, not yet read.
-struct OpenGameLog {
-  std::string name;
-  std::unique_ptr<quillbox::ReadableFile> file;
-};
-
-// The notice sink of the command line: notices go to standard error, each
-// followed by a line feed. The run's own notices (line-score checks and
-// progress) only when asked for; the closing notice and failures always.
-class ConsoleNotices : public quillbox::NoticeSink {
+// The messages of the command line: each text to standard error, followed
+// by a line feed.
+class ConsoleMessages : public quillbox::NoticeSink {
  public:
-  explicit ConsoleNotices(bool show_run_notices) : show_run_notices_(show_run_notices) {}
   void ShowNotice(const std::string& text) override {
-    if (show_run_notices_) Tell(text);
-  }
-  static void Tell(const std::string& text) {
     // Nothing is left to tell a failure of standard error to; the exit status
     // still tells the outcome.
     (void)quillbox::WriteStandardError(text + "\n");
   }
-
- private:
-  bool show_run_notices_;
 };
 
 void UsageError(Options& options, const std::string& message) {
@@ -133,7 +100,7 @@ void UsageError(Options& options, const std::string& message) {
 void SetReport(Options& options, std::string_view name) {
   if (options.report_given) UsageError(options, "the report is named twice");
   options.report_given = true;
-  options.report_name = name;
+  options.run.report_name = name;
 }
 
 // A whole number from 1 to `most`, or 0 when `text` is none.
@@ -146,28 +113,20 @@ std::uint64_t PositiveNumber(std::string_view text, std::uint64_t most) {
   return value;
 }
 
-// --threads N, and the chunk size --chunk-size N, which is no option of the
-// usage: the tests set it small, so that chunk edges fall everywhere.
-void SetNumber(Options& options, std::string_view option, std::string_view value) {
-  if (option == "--threads") {
-    options.parallel.threads = static_cast<int>(PositiveNumber(value, 1024));
-    if (options.parallel.threads == 0)
-      UsageError(options, "--threads takes a number from 1 to 1024");
-  } else {
-    options.parallel.chunk_size = static_cast<std::size_t>(PositiveNumber(value, 1u << 30));
-    if (options.parallel.chunk_size == 0)
-      UsageError(options, "--chunk-size takes a number of bytes");
-  }
+void SetThreads(Options& options, std::string_view value) {
+  options.run.parallel.threads = static_cast<int>(PositiveNumber(value, 1024));
+  if (options.run.parallel.threads == 0)
+    UsageError(options, "--threads takes a number from 1 to 1024");
 }
 
 // The first name is the command; every later one a game log.
 void AddName(Options& options, std::string_view name) {
-  if (options.command != Command::kNone) {
-    options.game_logs.emplace_back(name);
+  if (options.run.report != nullptr) {
+    options.run.game_logs.emplace_back(name);
   } else if (name == "comeback") {
-    options.command = Command::kComeback;
+    options.run.report = &quillbox::ComebackReport();
   } else if (name == "schedule") {
-    options.command = Command::kSchedule;
+    options.run.report = &quillbox::ScheduleReport();
   } else {
     UsageError(options, "unknown command '" + std::string(name) + "' (comeback or schedule)");
   }
@@ -178,7 +137,7 @@ void AddName(Options& options, std::string_view name) {
 // still wins.
 Options ParseArguments(int argc, char** argv) {
   Options options;
-  options.parallel.threads = DefaultThreads();
+  options.run.parallel.threads = DefaultThreads();
   bool names_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -191,22 +150,21 @@ Options ParseArguments(int argc, char** argv) {
     } else if (arg == "--version") {
       options.version = true;
     } else if (arg == "--notices") {
-      options.notices = true;
+      options.run.run_notices = true;
     } else if (arg == "-o" || arg == "--output") {
       if (i + 1 < argc) {
         SetReport(options, argv[++i]);
       } else {
         UsageError(options, "the option " + std::string(arg) + " needs a report name");
       }
-    } else if (arg == "--threads" || arg == "--chunk-size") {
+    } else if (arg == "--threads") {
       if (i + 1 < argc) {
-        SetNumber(options, arg, argv[++i]);
+        SetThreads(options, argv[++i]);
       } else {
         UsageError(options, "the option " + std::string(arg) + " needs a number");
       }
-    } else if (arg.starts_with("--threads=") || arg.starts_with("--chunk-size=")) {
-      const std::size_t equals = arg.find('=');
-      SetNumber(options, arg.substr(0, equals), arg.substr(equals + 1));
+    } else if (arg.starts_with("--threads=")) {
+      SetThreads(options, arg.substr(std::string_view("--threads=").size()));
     } else if (arg.starts_with("--output=")) {
       SetReport(options, arg.substr(std::string_view("--output=").size()));
     } else if (arg.starts_with("-o")) {
@@ -215,8 +173,8 @@ Options ParseArguments(int argc, char** argv) {
       UsageError(options, "unknown option '" + std::string(arg) + "'");
     }
   }
-  if (options.command == Command::kNone) UsageError(options, "no command given");
-  if (options.game_logs.empty()) UsageError(options, "no game log given");
+  if (options.run.report == nullptr) UsageError(options, "no command given");
+  if (options.run.game_logs.empty()) UsageError(options, "no game log given");
   return options;
 }
 
@@ -225,126 +183,6 @@ bool WriteStandardOutput(std::string_view text) {
   std::string reason;
   const std::int64_t took = quillbox::StandardOutputFile()->write(text.data(), text.size(), reason);
   return took == static_cast<std::int64_t>(text.size());
-}
-
-// The checks of the reader's own open, without a block for every game log
-// waiting its turn: the name is acceptable, the file opens for sole use and
-// its first bytes can be read. False with the system's reason otherwise.
-bool OpenGameLogFile(const std::string& name, OpenGameLog& log, std::string& reason) {
-  log.name = name;
-  log.file = quillbox::OpenAcceptedFile(name, quillbox::OpenFileForReading, reason);
-  if (!log.file) return false;
-  char first = 0;
-  if (log.file->read_at(0, &first, 1, reason) < 0) {
-    if (reason.empty()) reason = "The game log could not be read.";
-    log.file.reset();
-    return false;
-  }
-  return true;
-}
-
-// Opens every game log in the order given; on the first that cannot be
-// opened, tells which and why and releases those already open.
-bool OpenGameLogs(const std::vector<std::string>& names, std::vector<OpenGameLog>& logs) {
-  logs.reserve(names.size());
-  for (const std::string& name : names) {
-    OpenGameLog log;
-    std::string reason;
-    if (!OpenGameLogFile(name, log, reason)) {
-      ConsoleNotices::Tell("Could not open the game log " + name + "\n" + reason);
-      logs.clear();
-      return false;
-    }
-    logs.push_back(std::move(log));
-  }
-  return true;
-}
-
-// Hands a waiting game log to a reader of its own, read from its first byte.
-// Its block is allocated here and released when the reader goes.
-std::unique_ptr<quillbox::GameLogReader> StartReading(OpenGameLog& log) {
-  auto reader = std::make_unique<quillbox::GameLogReader>(kReaderBlockSize);
-  // The first bytes were read when the game log was opened; should the file
-  // fail now, the reader is at its end at once and gives no record, as a
-  // failed fetch does in the programs.
-  (void)reader->open(std::move(log.file));
-  return reader;
-}
-
-// The rows of one game log, its counter of records from 1: in one pass from
-// its first byte, or on several threads, which give the same rows and
-// notices. The game log is released afterwards.
-void ReadRows(quillbox::ReportKind kind, OpenGameLog& log, quillbox::CsvRowWriter& writer,
-              ConsoleNotices& notices, const quillbox::ParallelOptions& parallel) {
-  if (parallel.threads > 1) {
-    quillbox::ParallelRows(kind, *log.file, writer, notices, parallel);
-    log.file.reset();
-    return;
-  }
-  std::unique_ptr<quillbox::GameLogReader> reader = StartReading(log);
-  if (kind == quillbox::ReportKind::kComeback) {
-    quillbox::ComebackRows(*reader, writer, notices);
-  } else {
-    quillbox::ScheduleRows(*reader, writer, notices);
-  }
-  reader->close();
-}
-
-// The comeback run over every game log: counters from 0, one header, the
-// rows of each game log, both files closed, one closing notice with totals.
-void RunComeback(std::vector<OpenGameLog>& logs, quillbox::CsvRowWriter& writer,
-                 ConsoleNotices& notices, const quillbox::ParallelOptions& parallel) {
-  quillbox::ResetComebackCounters();
-  quillbox::WriteComebackHeader(writer);
-  for (OpenGameLog& log : logs)
-    ReadRows(quillbox::ReportKind::kComeback, log, writer, notices, parallel);
-  // A failed write is remembered by the writer and told after the notice.
-  (void)writer.close();
-  ConsoleNotices::Tell(quillbox::ComebackClosingText());
-}
-
-// The schedule run over every game log: one header, then for each game log
-// its rows (the record counter from 1 again) and its closing notice; the
-// report is closed before the last closing notice, as in the program.
-void RunSchedule(std::vector<OpenGameLog>& logs, quillbox::CsvRowWriter& writer,
-                 ConsoleNotices& notices, const quillbox::ParallelOptions& parallel) {
-  quillbox::WriteScheduleHeader(writer);
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    ReadRows(quillbox::ReportKind::kSchedule, logs[i], writer, notices, parallel);
-    // A failed write is remembered by the writer and told after the notice.
-    if (i + 1 == logs.size()) (void)writer.close();
-    ConsoleNotices::Tell(quillbox::ScheduleClosingText(logs[i].name));
-  }
-}
-
-// Opens the game logs, then the report, and runs the command.
-int RunReport(const Options& options) {
-  std::vector<OpenGameLog> logs;
-  if (!OpenGameLogs(options.game_logs, logs)) return kExitFailure;
-
-  quillbox::CsvRowWriter writer(kWriterBufferSize);
-  const bool to_standard_output = options.report_name == kStandardOutputName;
-  const bool opened = to_standard_output ? writer.open(quillbox::StandardOutputFile())
-                                         : writer.open(options.report_name);
-  if (!opened) {
-    logs.clear();  // the game logs are released before the message
-    ConsoleNotices::Tell("Could not open the report file " + options.report_name + "\n" +
-                         writer.failure());
-    return kExitFailure;
-  }
-
-  ConsoleNotices notices(options.notices);
-  if (options.command == Command::kComeback) {
-    RunComeback(logs, writer, notices, options.parallel);
-  } else {
-    RunSchedule(logs, writer, notices, options.parallel);
-  }
-  if (writer.failed()) {
-    ConsoleNotices::Tell("Could not write all of the report file " + options.report_name + "\n" +
-                         writer.failure());
-    return kExitFailure;
-  }
-  return kExitSuccess;
 }
 
 }  // namespace
@@ -362,5 +200,6 @@ int main(int argc, char** argv) {
     (void)quillbox::WriteStandardError("quillbox: " + options.usage_error + "\n\n" + kUsage);
     return kExitUsage;
   }
-  return RunReport(options);
+  ConsoleMessages messages;
+  return quillbox::RunReportCommand(options.run, messages) ? kExitSuccess : kExitFailure;
 }

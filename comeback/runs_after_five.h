@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "notice.h"
+#include "notice_sink.h"
 
 namespace quillbox {
 

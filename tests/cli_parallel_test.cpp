@@ -1,21 +1,28 @@
-// quillbox on several threads against quillbox on one, as programs: the same
-// report bytes, the same standard output and error and the same exit status
-// over generated seasons and odd game logs, several at once, with chunks so
-// small that their edges fall everywhere.
+// quillbox on several threads against quillbox on one: the same report
+// bytes, the same messages and the same outcome over generated seasons and
+// odd game logs, several at once, with chunks so small that their edges fall
+// everywhere (through the tool's run itself), and as programs with their
+// standard output, standard error and exit status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "cli_workdir.h"
+#include "comeback_report.h"
+#include "fakes/fake_notices.h"
 #include "game_log_generator.h"
+#include "report_command.h"
 #include "report_test_support.h"
+#include "schedule_report.h"
 
 namespace quillbox {
 namespace {
 
 using testing::GameLogLine;
+using testing::RecordingNotices;
 using testing::RunResult;
 using testing::SameBytes;
 using testing::Workdir;
@@ -35,23 +42,34 @@ std::string SeasonWith(std::uint64_t seed, int games, int at, const std::string&
   return season.substr(0, cut) + odd + season.substr(cut);
 }
 
+// What the tool's run left: whether the report was written in full, every
+// message in order, and the report ("(no report)" when none was made).
 struct Outcome {
-  RunResult run;
+  bool written = false;
+  std::vector<std::string> messages;
   std::string report;
 };
 
-Outcome RunIn(const Workdir& dir, std::vector<std::string> args) {
-  args.insert(args.end(), {"-o", "r.csv"});
+Outcome RunIn(const Workdir& dir, const Report& report, const std::vector<std::string>& logs,
+              bool run_notices, const ParallelOptions& parallel) {
+  std::filesystem::remove(dir.path("r.csv"));
+  ReportCommand command;
+  command.report = &report;
+  for (const std::string& log : logs) command.game_logs.push_back(dir.path(log));
+  command.report_name = dir.path("r.csv");
+  command.run_notices = run_notices;
+  command.parallel = parallel;
+  RecordingNotices messages;
   Outcome outcome;
-  outcome.run = dir.Run(args);
+  outcome.written = RunReportCommand(command, messages);
+  outcome.messages = messages.texts;
   outcome.report = dir.Exists("r.csv") ? dir.Read("r.csv") : "(no report)";
   return outcome;
 }
 
 void ExpectSame(const Outcome& threads, const Outcome& one) {
-  EXPECT_EQ(threads.run.exit_status, one.run.exit_status) << threads.run << one.run;
-  EXPECT_EQ(threads.run.out, one.run.out) << threads.run << one.run;
-  EXPECT_EQ(threads.run.err, one.run.err) << threads.run << one.run;
+  EXPECT_EQ(threads.written, one.written);
+  EXPECT_EQ(threads.messages, one.messages);
   EXPECT_TRUE(SameBytes(threads.report, one.report));
 }
 
@@ -70,30 +88,53 @@ TEST(QuillboxThreads, SameReportNoticesAndStatusAsOneThread) {
   const std::string season = Season(6, 100);
   dir.Write("GL5.txt", season.substr(0, season.size() - 2));  // no final line end
 
+  const std::vector<std::string> every_log = {"GL1.txt", "GL2.txt", "GL3.txt", "GL4.txt",
+                                              "GL5.txt"};
   struct Case {
     const char* name;
-    std::vector<std::string> args;
+    const Report& report;
+    std::vector<std::string> logs;
+    bool run_notices;
   };
   const Case cases[] = {
-      {"comeback, every log",
-       {"comeback", "--notices", "GL1.txt", "GL2.txt", "GL3.txt", "GL4.txt", "GL5.txt"}},
-      {"schedule, every log",
-       {"schedule", "--notices", "GL1.txt", "GL2.txt", "GL3.txt", "GL4.txt", "GL5.txt"}},
-      {"schedule, the short line first", {"schedule", "--notices", "GL4.txt", "GL1.txt"}},
-      {"comeback, closing notice only", {"comeback", "GL2.txt", "GL1.txt"}},
-      {"a game log that is missing", {"schedule", "GL1.txt", "missing.txt"}},
+      {"comeback, every log", ComebackReport(), every_log, true},
+      {"schedule, every log", ScheduleReport(), every_log, true},
+      {"schedule, the short line first", ScheduleReport(), {"GL4.txt", "GL1.txt"}, true},
+      {"comeback, closing notice only", ComebackReport(), {"GL2.txt", "GL1.txt"}, false},
+      {"a game log that is missing", ScheduleReport(), {"GL1.txt", "missing.txt"}, false},
   };
   for (const Case& c : cases) {
-    const Outcome one = RunIn(dir, [&] {
-      std::vector<std::string> args = c.args;
-      args.insert(args.begin(), {"--threads", "1"});
-      return args;
-    }());
-    for (const char* chunk : {"64", "100", "1000", "65536"}) {
-      SCOPED_TRACE(std::string(c.name) + ", chunk " + chunk);
-      std::vector<std::string> args = c.args;
-      args.insert(args.begin(), {"--threads", "4", "--chunk-size", chunk});
-      ExpectSame(RunIn(dir, args), one);
+    const Outcome one = RunIn(dir, c.report, c.logs, c.run_notices, ParallelOptions{1});
+    EXPECT_GT(one.messages.size(), 0u) << c.name;
+    for (const std::size_t chunk : {64, 100, 1000, 65536}) {
+      SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+      ExpectSame(RunIn(dir, c.report, c.logs, c.run_notices, ParallelOptions{4, chunk}), one);
+    }
+  }
+}
+
+// The same as programs, with the tool's own chunks.
+TEST(QuillboxThreads, SameOutputsAndStatusAsOneThreadAsPrograms) {
+  Workdir dir;
+  dir.Write("GL1.txt", Season(9, 400));
+  dir.Write("GL2.txt", SeasonWith(10, 300, 40, "\"never closed,"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"comeback", "--notices", "GL1.txt", "GL2.txt"},
+        std::vector<std::string>{"schedule", "--notices", "GL2.txt", "GL1.txt"},
+        std::vector<std::string>{"schedule", "GL1.txt", "missing.txt"}}) {
+    SCOPED_TRACE(args[0] + " " + args.back());
+    std::vector<std::string> one_args = {"--threads", "1", "-o", "one.csv"};
+    std::vector<std::string> four_args = {"--threads", "4", "-o", "four.csv"};
+    one_args.insert(one_args.end(), args.begin(), args.end());
+    four_args.insert(four_args.end(), args.begin(), args.end());
+    const RunResult one = dir.Run(one_args);
+    const RunResult four = dir.Run(four_args);
+    EXPECT_EQ(four.exit_status, one.exit_status) << four << one;
+    EXPECT_EQ(four.out, one.out) << four << one;
+    EXPECT_EQ(four.err, one.err) << four << one;
+    EXPECT_EQ(dir.Exists("four.csv"), dir.Exists("one.csv"));
+    if (dir.Exists("one.csv")) {
+      EXPECT_TRUE(SameBytes(dir.Read("four.csv"), dir.Read("one.csv")));
     }
   }
 }
@@ -104,7 +145,7 @@ TEST(QuillboxThreads, ReportToStandardOutputIsTheSame) {
   for (const char* command : {"comeback", "schedule"}) {
     SCOPED_TRACE(command);
     const RunResult one = dir.Run({command, "--threads", "1", "GL.txt"});
-    const RunResult eight = dir.Run({command, "--threads=8", "--chunk-size=500", "GL.txt"});
+    const RunResult eight = dir.Run({command, "--threads=8", "GL.txt"});
     EXPECT_EQ(one.exit_status, 0) << one;
     EXPECT_GT(one.out.size(), 1000u) << one;
     EXPECT_TRUE(SameBytes(eight.out, one.out));
@@ -113,14 +154,16 @@ TEST(QuillboxThreads, ReportToStandardOutputIsTheSame) {
   }
 }
 
-TEST(QuillboxThreads, ThreadsAndChunkSizeTakeWholeNumbersOnly) {
+// --threads takes a whole number; the chunk size is no option of the tool.
+TEST(QuillboxThreads, ThreadsTakeWholeNumbersOnly) {
   Workdir dir;
   dir.Write("GL.txt", Season(8, 10));
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"comeback", "--threads", "0", "GL.txt"},
         std::vector<std::string>{"comeback", "--threads", "2x", "GL.txt"},
         std::vector<std::string>{"comeback", "--threads=", "GL.txt"},
-        std::vector<std::string>{"comeback", "--chunk-size", "0", "GL.txt"},
+        std::vector<std::string>{"comeback", "--chunk-size", "500", "GL.txt"},
+        std::vector<std::string>{"comeback", "--chunk-size=500", "GL.txt"},
         std::vector<std::string>{"comeback", "GL.txt", "--threads"}}) {
     const RunResult run = dir.Run(args);
     EXPECT_EQ(run.exit_status, 2) << run;

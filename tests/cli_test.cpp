@@ -11,12 +11,12 @@
 
 #include "arithmetic.h"
 #include "cli_workdir.h"
-#include "comeback_run.h"
+#include "comeback_report.h"
 #include "csv_row_writer.h"
 #include "fakes/fake_notices.h"
 #include "game_log_reader.h"
 #include "report_test_support.h"
-#include "schedule_run.h"
+#include "schedule_report.h"
 
 namespace quillbox {
 namespace {
@@ -322,12 +322,8 @@ TEST(QuillboxFastPath, SameReportAndNoticesAsTheProgramsSmallBlocks) {
     CsvRowWriter writer;
     ASSERT_TRUE(writer.open(dir.path("program.csv")));
     RecordingNotices notices;
-    if (command == "comeback") {
-      ResetComebackCounters();
-      ComebackRun(reader, writer, "season.txt", notices);
-    } else {
-      ScheduleRun(reader, writer, "season.txt", notices);
-    }
+    RunReport(command == "comeback" ? ComebackReport() : ScheduleReport(), reader, writer,
+              "season.txt", notices);
     std::string shown;
     for (const std::string& text : notices.texts) shown += text + "\n";
     const std::string program_report = dir.Read("program.csv");

@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "comeback_run.h"
 #include "fakes/fake_notices.h"
 #include "fakes/scripted_chooser.h"
+#include "report_programs.h"
 #include "report_test_support.h"
-#include "schedule_run.h"
 #include "support/file_holder.h"
 #include "support/temp_dir.h"
 
@@ -27,11 +26,13 @@
 namespace quillbox {
 namespace {
 
+using testing::ComebackProgram;
 using testing::DataFile;
 using testing::DescribeRequest;
 using testing::FileHolder;
 using testing::RecordingNotices;
 using testing::SameBytes;
+using testing::ScheduleProgram;
 using testing::ScriptedChooser;
 using testing::TempDir;
 

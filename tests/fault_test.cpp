@@ -12,23 +12,24 @@
 #include <vector>
 
 #include "click_sequence.h"
-#include "comeback_run.h"
 #include "fakes/fake_notices.h"
 #include "fakes/scripted_chooser.h"
 #include "game_log_reader.h"
+#include "report_programs.h"
 #include "report_test_support.h"
-#include "schedule_run.h"
 #include "support/file_holder.h"
 #include "support/temp_dir.h"
 
 namespace quillbox {
 namespace {
 
+using testing::ComebackProgram;
 using testing::DataFile;
 using testing::Escaped;
 using testing::FileHolder;
 using testing::RecordingNotices;
 using testing::SameBytes;
+using testing::ScheduleProgram;
 using testing::ScriptedChooser;
 using testing::TempDir;
 namespace fs = std::filesystem;

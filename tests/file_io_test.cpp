@@ -1,7 +1,7 @@
 // The file layer of this platform: positioned reads, writes and the end of
 // the file, sole use within a process and across processes, refused opens
 // that leave the file as it was, and the standard output sink.
-#include "platform/file_io.h"
+#include "file_io.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fakes/fake_notices.h"
@@ -13,7 +14,6 @@
 namespace quillbox {
 namespace {
 
-using namespace std::string_literals;
 using testing::DescribeRequest;
 using testing::RecordingNotices;
 using testing::ScriptedChooser;
@@ -27,14 +27,22 @@ TEST(FileChooserRequest, EverySettingOfBothPrompts) {
     FileChooserRequest actual;
     ChooserKind kind;
     const char* title;
-    std::string filters;
-    std::uint32_t options;
+    std::vector<std::pair<std::string, std::string>> filters;
+    bool must_exist;
   };
   const std::vector<Case> cases = {
-      {"game log", GameLogChooserRequest(kOwner), ChooserKind::kOpen, "Open File",
-       "Text \0GL*.txt\0"s, 0x81004},
-      {"report", ReportChooserRequest(kOwner), ChooserKind::kSave, "Save File",
-       "Comma Separated Values\0*.csv\0TEXT\0*.txt\0"s, 0x80004},
+      {"game log",
+       GameLogChooserRequest(kOwner),
+       ChooserKind::kOpen,
+       "Open File",
+       {{"Text ", "GL*.txt"}},
+       true},
+      {"report",
+       ReportChooserRequest(kOwner),
+       ChooserKind::kSave,
+       "Save File",
+       {{"Comma Separated Values", "*.csv"}, {"TEXT", "*.txt"}},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,11 +52,13 @@ TEST(FileChooserRequest, EverySettingOfBothPrompts) {
     EXPECT_EQ(r.x, 100);
     EXPECT_EQ(r.y, 100);
     EXPECT_EQ(r.title, c.title);
-    EXPECT_EQ(r.initial_folder, "c:\\");
-    EXPECT_EQ(r.filters, c.filters) << DescribeRequest(r);
+    EXPECT_EQ(r.start_folder, StartFolder::kDriveRoot);
+    std::vector<std::pair<std::string, std::string>> filters;
+    for (const ChooserFilter& f : r.filters) filters.emplace_back(f.display_name, f.pattern);
+    EXPECT_EQ(filters, c.filters) << DescribeRequest(r);
     EXPECT_EQ(r.start_name, "");
     EXPECT_EQ(r.default_extension, "txt");
-    EXPECT_EQ(r.options, c.options) << std::hex << r.options;
+    EXPECT_EQ(r.must_exist, c.must_exist);
   }
 }
 

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "arithmetic.h"
-#include "comeback_run.h"
+#include "comeback_report.h"
 #include "csv_row_writer.h"
 #include "fakes/fake_notices.h"
 #include "fakes/memory_file.h"
 #include "game_log_reader.h"
 #include "parallel_run.h"
 #include "report_test_support.h"
-#include "schedule_run.h"
+#include "schedule_report.h"
 
 namespace quillbox {
 namespace {
@@ -53,46 +53,44 @@ class FailingFrom : public ReadableFile {
 
 constexpr std::uint64_t kNoFailure = testing::kNoFailure;
 
-// What a run gave: rows, notices and the comeback counts.
+// What a run gave: rows, notices and the counts.
 struct Output {
   std::string rows;
   std::vector<std::string> notices;
-  std::int32_t down_by_six = 0;
-  std::int32_t comebacks = 0;
+  ReportCounts counts;
 };
 
 void ExpectSame(const Output& actual, const Output& expected) {
   EXPECT_EQ(Escaped(actual.rows), Escaped(expected.rows));
   EXPECT_EQ(actual.notices, expected.notices);
-  EXPECT_EQ(actual.down_by_six, expected.down_by_six);
-  EXPECT_EQ(actual.comebacks, expected.comebacks);
+  EXPECT_EQ(actual.counts.records, expected.counts.records);
+  EXPECT_EQ(actual.counts.down_by_six, expected.counts.down_by_six);
+  EXPECT_EQ(actual.counts.comebacks, expected.counts.comebacks);
+}
+
+const char* NameOf(const Report& report) {
+  return &report == &ComebackReport() ? " comeback" : " schedule";
 }
 
 // One reader from the first byte (the tool's one-pass path), or the fast
-// path when `options` is given. The counters start from a value of their
-// own, to show that the fast path adds to them.
-Output RunRows(ReportKind kind, const std::string& bytes, std::uint64_t fail_from,
+// path when `options` is given.
+Output RunRows(const Report& report, const std::string& bytes, std::uint64_t fail_from,
                const ParallelOptions* options) {
   auto log = std::make_shared<testing::SinkLog>();
   CsvRowWriter writer(4096);
   EXPECT_TRUE(writer.open(std::make_unique<testing::MemorySink>(log)));
   testing::RecordingNotices notices;
-  downBySixCount = 100;
-  comebackCount = 10;
   FailingFrom file(bytes, fail_from);
+  ReportCounts counts;
   if (options != nullptr) {
-    ParallelRows(kind, file, writer, notices, *options);
+    counts = ParallelRows(report, file, writer, notices, *options);
   } else {
     GameLogReader reader(1 << 16);
     (void)reader.open(std::make_unique<FailingFrom>(bytes, fail_from));
-    if (kind == ReportKind::kComeback) {
-      ComebackRows(reader, writer, notices);
-    } else {
-      ScheduleRows(reader, writer, notices);
-    }
+    counts = ReadReportRows(report, reader, writer, notices);
   }
   EXPECT_TRUE(writer.close());
-  return {log->bytes, notices.texts, downBySixCount - 100, comebackCount - 10};
+  return {log->bytes, notices.texts, counts};
 }
 
 // A game line whose fields 10, 11, 20 and 21 make a comeback row (the home
@@ -169,15 +167,14 @@ std::vector<OddLog> OddLogs() {
 TEST(ParallelRows, SameAsOneReaderOverOddGameLogs) {
   SetArithmeticMode();
   for (const OddLog& log : OddLogs()) {
-    for (const ReportKind kind : {ReportKind::kComeback, ReportKind::kSchedule}) {
-      const Output expected = RunRows(kind, log.bytes, kNoFailure, nullptr);
+    for (const Report* report : {&ComebackReport(), &ScheduleReport()}) {
+      const Output expected = RunRows(*report, log.bytes, kNoFailure, nullptr);
       for (const std::size_t chunk : {64, 100, 1000, 1 << 17}) {
         for (const int threads : {1, 3, 8}) {
-          SCOPED_TRACE(std::string(log.name) +
-                       (kind == ReportKind::kComeback ? " comeback" : " schedule") + ", chunk " +
+          SCOPED_TRACE(std::string(log.name) + NameOf(*report) + ", chunk " +
                        std::to_string(chunk) + ", threads " + std::to_string(threads));
           const ParallelOptions options{threads, chunk};
-          ExpectSame(RunRows(kind, log.bytes, kNoFailure, &options), expected);
+          ExpectSame(RunRows(*report, log.bytes, kNoFailure, &options), expected);
         }
       }
     }
@@ -189,17 +186,18 @@ TEST(ParallelRows, SameAsOneReaderOverOddGameLogs) {
 // something.
 TEST(ParallelRows, OddGameLogsGiveRowsNoticesAndCounts) {
   SetArithmeticMode();
-  const Output comeback = RunRows(ReportKind::kComeback, Games(0, 30), kNoFailure, nullptr);
-  EXPECT_GT(comeback.down_by_six, comeback.comebacks);
-  EXPECT_GT(comeback.comebacks, 0);
+  const Output comeback = RunRows(ComebackReport(), Games(0, 30), kNoFailure, nullptr);
+  EXPECT_GT(comeback.counts.down_by_six, comeback.counts.comebacks);
+  EXPECT_GT(comeback.counts.comebacks, 0);
+  EXPECT_EQ(comeback.counts.records, 30);
   EXPECT_FALSE(comeback.notices.empty());
-  const Output schedule = RunRows(ReportKind::kSchedule, Games(0, 30), kNoFailure, nullptr);
+  const Output schedule = RunRows(ScheduleReport(), Games(0, 30), kNoFailure, nullptr);
   EXPECT_EQ(schedule.notices.size(), 9u);
   EXPECT_NE(schedule.notices[0], schedule.notices[1]);
   // Records 1 to 13 of the Ctrl-Z log, then the end.
   const std::string cut = Games(0, 14) + "\x1a" + Games(14, 10);
-  EXPECT_EQ(RunRows(ReportKind::kSchedule, cut, kNoFailure, nullptr).rows,
-            RunRows(ReportKind::kSchedule, Games(0, 14), kNoFailure, nullptr).rows);
+  EXPECT_EQ(RunRows(ScheduleReport(), cut, kNoFailure, nullptr).rows,
+            RunRows(ScheduleReport(), Games(0, 14), kNoFailure, nullptr).rows);
 }
 
 // Random bytes made of the bytes with a rule of their own and a few others:
@@ -217,12 +215,12 @@ TEST(ParallelRows, SameAsOneReaderOverRandomBytes) {
     for (int z = 0; z < 2 && !bytes.empty() && random() % 4 == 0; ++z) {
       bytes[random() % bytes.size()] = '\x1a';
     }
-    const ReportKind kind = round % 2 == 0 ? ReportKind::kComeback : ReportKind::kSchedule;
+    const Report& report = round % 2 == 0 ? ComebackReport() : ScheduleReport();
     const ParallelOptions options{static_cast<int>(2 + random() % 3),
                                   static_cast<std::size_t>(1 + random() % 80)};
     SCOPED_TRACE("round " + std::to_string(round) + ": " + Escaped(bytes));
-    ExpectSame(RunRows(kind, bytes, kNoFailure, &options),
-               RunRows(kind, bytes, kNoFailure, nullptr));
+    ExpectSame(RunRows(report, bytes, kNoFailure, &options),
+               RunRows(report, bytes, kNoFailure, nullptr));
     if (::testing::Test::HasFailure()) break;  // one input is enough to see the fault
   }
 }
@@ -236,12 +234,12 @@ TEST(ParallelRows, FailedReadEndsTheDataWhereOneReaderEndsIt) {
   for (const std::uint64_t fail_from :
        {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{line}, std::uint64_t{3 * line + 17},
         std::uint64_t{log.size() / 2}, std::uint64_t{log.size() - 1}, std::uint64_t{log.size()}}) {
-    for (const ReportKind kind : {ReportKind::kComeback, ReportKind::kSchedule}) {
-      const Output expected = RunRows(kind, log, fail_from, nullptr);
+    for (const Report* report : {&ComebackReport(), &ScheduleReport()}) {
+      const Output expected = RunRows(*report, log, fail_from, nullptr);
       for (const std::size_t chunk : {64, 1000}) {
         SCOPED_TRACE("fail from " + std::to_string(fail_from) + ", chunk " + std::to_string(chunk));
         const ParallelOptions options{4, chunk};
-        ExpectSame(RunRows(kind, log, fail_from, &options), expected);
+        ExpectSame(RunRows(*report, log, fail_from, &options), expected);
       }
     }
   }

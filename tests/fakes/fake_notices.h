@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "notice.h"
+#include "notice_sink.h"
 
 namespace quillbox::testing {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "file_io.h"
 
 namespace quillbox::testing {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_chooser.h"
+#include "file_chooser.h"
 
 namespace quillbox::testing {
 
@@ -36,8 +36,8 @@ class ScriptedChooser : public FileChooser {
   std::function<void(const FileChooserRequest& request)> on_choose;
 };
 
-// Every setting of a request in one line, NULs and other control bytes
-// written as \xNN, for whole-request comparisons with readable mismatches.
+// Every setting of a request in one line, control bytes written as \xNN,
+// for whole-request comparisons with readable mismatches.
 inline std::string DescribeRequest(const FileChooserRequest& request) {
   auto escaped = [](const std::string& text) {
     std::string out = "\"";
@@ -53,12 +53,18 @@ inline std::string DescribeRequest(const FileChooserRequest& request) {
     return out + "\"";
   };
   char numbers[96];
-  std::snprintf(numbers, sizeof numbers, " owner=%p x=%d y=%d options=0x%X", request.owner,
-                request.x, request.y, static_cast<unsigned>(request.options));
+  std::snprintf(numbers, sizeof numbers, " owner=%p x=%d y=%d", request.owner, request.x,
+                request.y);
+  std::string filters;
+  for (const ChooserFilter& filter : request.filters) {
+    filters += " " + escaped(filter.display_name) + "=" + escaped(filter.pattern);
+  }
+  const char* folder = request.start_folder == StartFolder::kDriveRoot ? "drive-root" : "?";
   return std::string(request.kind == ChooserKind::kOpen ? "open" : "save") + numbers +
-         " title=" + escaped(request.title) + " folder=" + escaped(request.initial_folder) +
-         " filters=" + escaped(request.filters) + " start=" + escaped(request.start_name) +
-         " extension=" + escaped(request.default_extension);
+         " title=" + escaped(request.title) + " folder=" + folder + " filters=[" + filters +
+         " ] start=" + escaped(request.start_name) +
+         " extension=" + escaped(request.default_extension) +
+         (request.must_exist ? " must-exist" : " may-be-new");
 }
 
 }  // namespace quillbox::testing

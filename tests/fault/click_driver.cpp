@@ -14,9 +14,8 @@
 
 #include "arithmetic.h"
 #include "click_sequence.h"
-#include "comeback_run.h"
 #include "fakes/scripted_chooser.h"
-#include "schedule_run.h"
+#include "report_programs.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ int main(int argc, char** argv) {
 #endif
   quillbox::SetArithmeticMode();
   const quillbox::ReportProgram program =
-      comeback ? quillbox::ComebackProgram() : quillbox::ScheduleProgram();
+      comeback ? quillbox::testing::ComebackProgram() : quillbox::testing::ScheduleProgram();
   quillbox::testing::ScriptedChooser chooser{argv[2], argv[3]};
   PrintedNotices notices;
   quillbox::FilePrompts prompts(chooser, notices, nullptr);

@@ -13,12 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "comeback_run.h"
+#include "comeback_report.h"
 #include "csv_row_writer.h"
+#include "file_io.h"
 #include "game_log_reader.h"
-#include "notice.h"
-#include "platform/file_io.h"
-#include "schedule_run.h"
+#include "notice_sink.h"
+#include "report.h"
+#include "schedule_report.h"
 
 #define FUZZ_CHECK(condition)                                                            \
   do {                                                                                   \
@@ -134,7 +135,6 @@ struct ReadResult {
 // the log holds, the fetches follow each other, and the end is final.
 ReadResult ReadAll(std::string_view log, std::size_t block_size, std::uint64_t fail_at,
                    const FieldMask& wanted = FieldMask(), std::uint64_t stop = UINT64_MAX) {
-  static_assert(std::tuple_size_v<decltype(GameLogRecord::fields)> == 161);
   ReadResult result;
   GameLogReader reader(block_size);
   const bool opened = reader.open(std::make_unique<CheckedSource>(log, fail_at, &result.fetches));
@@ -169,6 +169,34 @@ ReadResult ReadAll(std::string_view log, std::size_t block_size, std::uint64_t f
   FUZZ_CHECK(reader.at_end());
   FUZZ_CHECK(reader.read_field().empty());
   return result;
+}
+
+// Every record is the next 161 items: the same log read item by item hands
+// over, between one record's start and the next one's, exactly 161 items,
+// each the record's field in order; the last record may meet the end of the
+// data sooner, and its fields after that are empty.
+void CheckRecordsAreTheNextItems(std::string_view log, std::size_t block_size,
+                                 const ReadResult& read) {
+  int fetches = 0;
+  GameLogReader items(block_size);
+  (void)items.open(std::make_unique<CheckedSource>(log, UINT64_MAX, &fetches));
+  for (std::size_t r = 0; r < read.records.size(); ++r) {
+    const GameLogRecord& record = read.records[r];
+    const bool last = r + 1 == read.records.size();
+    const std::uint64_t next_start = last ? UINT64_MAX : read.starts[r + 1];
+    FUZZ_CHECK(items.position() == read.starts[r]);
+    int handed_over = 0;
+    while (!items.at_end() && items.position() < next_start) {
+      const std::string item = items.read_field();
+      FUZZ_CHECK(handed_over < GameLogRecord::kFieldCount);
+      ++handed_over;
+      FUZZ_CHECK(item == record.field(handed_over));
+    }
+    if (!last) FUZZ_CHECK(handed_over == GameLogRecord::kFieldCount);
+    for (int n = handed_over + 1; n <= GameLogRecord::kFieldCount; ++n)
+      FUZZ_CHECK(record.field(n).empty());
+  }
+  FUZZ_CHECK(items.at_end());
 }
 
 bool SameRecords(const std::vector<GameLogRecord>& a, const std::vector<GameLogRecord>& b) {
@@ -226,18 +254,17 @@ std::vector<std::vector<std::string>> RowsOf(const SinkRecord& sink) {
   return rows;
 }
 
-enum class Report { kComeback, kSchedule };
-
 struct RunResult {
   SinkRecord sink;
   int notices = 0;
   bool writer_failed = false;
+  quillbox::ReportCounts counts;
 };
 
 // Header and rows of one report over `log` into a writer with `buffer_size`
 // (0: unbuffered) and a sink with room for `capacity` bytes. The rows end
 // only when the reader is at its end.
-RunResult RunReport(Report report, std::string_view log, std::size_t block_size,
+RunResult RunReport(const quillbox::Report& report, std::string_view log, std::size_t block_size,
                     std::size_t buffer_size, std::size_t capacity) {
   RunResult result;
   result.sink.capacity = capacity;
@@ -247,14 +274,8 @@ RunResult RunReport(Report report, std::string_view log, std::size_t block_size,
   CsvRowWriter writer(buffer_size);
   FUZZ_CHECK(writer.open(std::make_unique<RecordingSink>(&result.sink)));
   CountingNotices notices;
-  if (report == Report::kComeback) {
-    quillbox::ResetComebackCounters();
-    quillbox::WriteComebackHeader(writer);
-    quillbox::ComebackRows(reader, writer, notices);
-  } else {
-    quillbox::WriteScheduleHeader(writer);
-    quillbox::ScheduleRows(reader, writer, notices);
-  }
+  quillbox::WriteReportHeader(report, writer);
+  result.counts = quillbox::ReadReportRows(report, reader, writer, notices);
   FUZZ_CHECK(reader.at_end());
   reader.close();
   (void)writer.close();
@@ -265,7 +286,7 @@ RunResult RunReport(Report report, std::string_view log, std::size_t block_size,
 }
 
 void CheckComeback(std::string_view log, std::size_t block_size, std::size_t records) {
-  const RunResult plain = RunReport(Report::kComeback, log, block_size, 0, SIZE_MAX);
+  const RunResult plain = RunReport(quillbox::ComebackReport(), log, block_size, 0, SIZE_MAX);
   FUZZ_CHECK(!plain.writer_failed);
   const auto rows = RowsOf(plain.sink);
   FUZZ_CHECK(!rows.empty());  // the header row
@@ -279,15 +300,17 @@ void CheckComeback(std::string_view log, std::size_t block_size, std::size_t rec
   }
   FUZZ_CHECK(rows.size() - 1 <= records);
   // One row per counted game, and every "Y" row a comeback.
-  FUZZ_CHECK(quillbox::downBySixCount == static_cast<std::int32_t>(rows.size() - 1));
-  FUZZ_CHECK(quillbox::comebackCount == comebacks);
+  FUZZ_CHECK(plain.counts.down_by_six == static_cast<std::int32_t>(rows.size() - 1));
+  FUZZ_CHECK(plain.counts.comebacks == comebacks);
+  FUZZ_CHECK(plain.counts.records == static_cast<std::int64_t>(records));
   // At most one line-score check per examined game.
   FUZZ_CHECK(static_cast<std::size_t>(plain.notices) <= records);
-  const std::string closing = quillbox::ComebackClosingText();
+  const std::string closing = quillbox::ComebackClosingText(plain.counts);
   FUZZ_CHECK(closing.find(" Percent") != std::string::npos);
 
   // The buffered fast path writes the same bytes.
-  const RunResult buffered = RunReport(Report::kComeback, log, block_size, 65536, SIZE_MAX);
+  const RunResult buffered =
+      RunReport(quillbox::ComebackReport(), log, block_size, 65536, SIZE_MAX);
   FUZZ_CHECK(!buffered.writer_failed);
   FUZZ_CHECK(buffered.sink.bytes == plain.sink.bytes);
   FUZZ_CHECK(buffered.notices == plain.notices);
@@ -295,13 +318,13 @@ void CheckComeback(std::string_view log, std::size_t block_size, std::size_t rec
   // A disk that fills half way: the run still ends, the failure is known,
   // and what reached the file is the start of the full report.
   const std::size_t room = plain.sink.bytes.size() / 2;
-  const RunResult full = RunReport(Report::kComeback, log, block_size, 0, room);
+  const RunResult full = RunReport(quillbox::ComebackReport(), log, block_size, 0, room);
   FUZZ_CHECK(full.writer_failed);
   FUZZ_CHECK(full.sink.bytes == plain.sink.bytes.substr(0, room));
 }
 
 void CheckSchedule(std::string_view log, std::size_t block_size, std::size_t records) {
-  const RunResult plain = RunReport(Report::kSchedule, log, block_size, 0, SIZE_MAX);
+  const RunResult plain = RunReport(quillbox::ScheduleReport(), log, block_size, 0, SIZE_MAX);
   FUZZ_CHECK(!plain.writer_failed);
   const auto rows = RowsOf(plain.sink);
   FUZZ_CHECK(!rows.empty());
@@ -310,13 +333,14 @@ void CheckSchedule(std::string_view log, std::size_t block_size, std::size_t rec
   // A progress notice for each of the first nine records, and no other.
   FUZZ_CHECK(static_cast<std::size_t>(plain.notices) == std::min<std::size_t>(records, 9));
 
-  const RunResult buffered = RunReport(Report::kSchedule, log, block_size, 65536, SIZE_MAX);
+  const RunResult buffered =
+      RunReport(quillbox::ScheduleReport(), log, block_size, 65536, SIZE_MAX);
   FUZZ_CHECK(!buffered.writer_failed);
   FUZZ_CHECK(buffered.sink.bytes == plain.sink.bytes);
   FUZZ_CHECK(buffered.notices == plain.notices);
 
   const std::size_t room = plain.sink.bytes.size() / 2;
-  const RunResult full = RunReport(Report::kSchedule, log, block_size, 0, room);
+  const RunResult full = RunReport(quillbox::ScheduleReport(), log, block_size, 0, room);
   FUZZ_CHECK(full.writer_failed);
   FUZZ_CHECK(full.sink.bytes == plain.sink.bytes.substr(0, room));
 }
@@ -329,6 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view log(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   const ReadResult read = ReadAll(log, block_size, UINT64_MAX);
+  CheckRecordsAreTheNextItems(log, block_size, read);
   // Block edges never change what is read: the programs' blocks, and the
   // command-line tool's, which hold any of these inputs whole.
   if (block_size != GameLogReader::kDefaultBlockSize) {

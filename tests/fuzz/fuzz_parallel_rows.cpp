@@ -15,13 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include "comeback_run.h"
+#include "comeback_report.h"
 #include "csv_row_writer.h"
+#include "file_io.h"
 #include "game_log_reader.h"
-#include "notice.h"
+#include "notice_sink.h"
 #include "parallel_run.h"
-#include "platform/file_io.h"
-#include "schedule_run.h"
+#include "report.h"
+#include "schedule_report.h"
 
 #define FUZZ_CHECK(condition)                                                            \
   do {                                                                                   \
@@ -33,7 +34,8 @@
 
 namespace {
 
-using quillbox::ReportKind;
+using quillbox::Report;
+using quillbox::ReportCounts;
 
 // The command-line tool's one-pass block size.
 constexpr std::size_t kOnePassBlockSize = 1 << 16;
@@ -82,46 +84,35 @@ class KeptNotices : public quillbox::NoticeSink {
 struct Outcome {
   std::string report;
   std::vector<std::string> notices;
-  std::int32_t down_by_six = 0;
-  std::int32_t comebacks = 0;
+  ReportCounts counts;
 };
 
 // The rows of one report, read in order by one reader from the first byte.
-Outcome InOrder(ReportKind kind, std::string_view log) {
+Outcome InOrder(const Report& report, std::string_view log) {
   Outcome outcome;
   quillbox::GameLogReader reader(kOnePassBlockSize);
   (void)reader.open(std::make_unique<MemoryLog>(log, UINT64_MAX));
   quillbox::CsvRowWriter writer;
   FUZZ_CHECK(writer.open(std::make_unique<StringSink>(&outcome.report)));
   KeptNotices notices;
-  quillbox::ResetComebackCounters();
-  if (kind == ReportKind::kComeback) {
-    quillbox::ComebackRows(reader, writer, notices);
-  } else {
-    quillbox::ScheduleRows(reader, writer, notices);
-  }
+  outcome.counts = quillbox::ReadReportRows(report, reader, writer, notices);
   FUZZ_CHECK(reader.at_end());
   FUZZ_CHECK(writer.close());
   outcome.notices = std::move(notices.texts);
-  outcome.down_by_six = quillbox::downBySixCount;
-  outcome.comebacks = quillbox::comebackCount;
   return outcome;
 }
 
 // The same rows through the threaded reading.
-Outcome Threaded(ReportKind kind, std::string_view log, std::uint64_t fail_at,
+Outcome Threaded(const Report& report, std::string_view log, std::uint64_t fail_at,
                  const quillbox::ParallelOptions& options) {
   Outcome outcome;
   MemoryLog file(log, fail_at);
   quillbox::CsvRowWriter writer(1 << 16);
   FUZZ_CHECK(writer.open(std::make_unique<StringSink>(&outcome.report)));
   KeptNotices notices;
-  quillbox::ResetComebackCounters();
-  quillbox::ParallelRows(kind, file, writer, notices, options);
+  outcome.counts = quillbox::ParallelRows(report, file, writer, notices, options);
   FUZZ_CHECK(writer.close());
   outcome.notices = std::move(notices.texts);
-  outcome.down_by_six = quillbox::downBySixCount;
-  outcome.comebacks = quillbox::comebackCount;
   return outcome;
 }
 
@@ -134,15 +125,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.chunk_size = static_cast<std::size_t>(data[1]) + 1;
   const std::string_view log(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-  for (const ReportKind kind : {ReportKind::kComeback, ReportKind::kSchedule}) {
-    const Outcome expected = InOrder(kind, log);
-    const Outcome got = Threaded(kind, log, UINT64_MAX, options);
+  for (const Report* report : {&quillbox::ComebackReport(), &quillbox::ScheduleReport()}) {
+    const Outcome expected = InOrder(*report, log);
+    const Outcome got = Threaded(*report, log, UINT64_MAX, options);
     FUZZ_CHECK(got.report == expected.report);
     FUZZ_CHECK(got.notices == expected.notices);
-    FUZZ_CHECK(got.down_by_six == expected.down_by_six);
-    FUZZ_CHECK(got.comebacks == expected.comebacks);
+    FUZZ_CHECK(got.counts.records == expected.counts.records);
+    FUZZ_CHECK(got.counts.down_by_six == expected.counts.down_by_six);
+    FUZZ_CHECK(got.counts.comebacks == expected.counts.comebacks);
     // A device lost part way: the reading still ends (a hang is a finding).
-    (void)Threaded(kind, log, log.size() / 2, options);
+    (void)Threaded(*report, log, log.size() / 2, options);
   }
   return 0;
 }

@@ -333,20 +333,16 @@ void FileChooserQtTest::KeepsNothingBetweenShowings() {
 void FileChooserQtTest::NameFiltersKeepOrderAndDisplayNames() {
   struct Case {
     const char* name;
-    std::string filters;
+    std::vector<quillbox::ChooserFilter> filters;
     QStringList expected;
   };
-  using namespace std::string_literals;
   const Case cases[] = {
-      {"one pair, name ending in a blank", "Text \0GL*.txt\0"s, {"Text (GL*.txt)"}},
+      {"one pair, name ending in a blank", {{"Text ", "GL*.txt"}}, {"Text (GL*.txt)"}},
       {"two pairs in order",
-       "Comma Separated Values\0*.csv\0TEXT\0*.txt\0"s,
+       {{"Comma Separated Values", "*.csv"}, {"TEXT", "*.txt"}},
        {"Comma Separated Values (*.csv)", "TEXT (*.txt)"}},
-      {"list ended by an empty name", "A\0*.a\0\0B\0*.b\0"s, {"A (*.a)"}},
-      {"patterns joined by ;", "Logs\0GL*.txt;GL*.TXT\0"s, {"Logs (GL*.txt GL*.TXT)"}},
-      {"last name without pattern dropped", "A\0*.a\0B"s, {"A (*.a)"}},
-      {"last pattern without its NUL", "A\0*.a"s, {"A (*.a)"}},
-      {"empty", ""s, {}},
+      {"patterns joined by ;", {{"Logs", "GL*.txt;GL*.TXT"}}, {"Logs (GL*.txt GL*.TXT)"}},
+      {"empty", {}, {}},
   };
   for (const Case& c : cases) {
     QCOMPARE(quillbox::ChooserNameFilters(c.filters), c.expected);

@@ -12,11 +12,10 @@
 #include <QTest>
 #include <memory>
 
-#include "comeback_run.h"
 #include "csv_row_writer.h"
 #include "game_log_reader.h"
 #include "modal_script.h"
-#include "schedule_run.h"
+#include "report_programs.h"
 
 using quillbox::QtMainWindow;
 using quillbox::ReportProgram;
@@ -27,7 +26,8 @@ namespace {
 enum class Program { kComeback, kSchedule };
 
 ReportProgram ProgramFor(Program program) {
-  return program == Program::kComeback ? quillbox::ComebackProgram() : quillbox::ScheduleProgram();
+  return program == Program::kComeback ? quillbox::testing::ComebackProgram()
+                                       : quillbox::testing::ScheduleProgram();
 }
 
 QString DataFile(const char* name) {
@@ -155,7 +155,7 @@ void MainWindowQtTest::ButtonStaysWhenWindowChanges_data() {
 
 void MainWindowQtTest::ButtonStaysWhenWindowChanges() {
   QFETCH(int, change);
-  QtMainWindow window(quillbox::ComebackProgram());
+  QtMainWindow window(quillbox::testing::ComebackProgram());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -174,11 +174,13 @@ void MainWindowQtTest::ButtonStaysWhenWindowChanges() {
       break;
     default:
       window.showMaximized();
-      QTest::qWait(20);
+      QVERIFY(HandleQueuedEvents());
       window.showNormal();
       break;
   }
-  QTest::qWait(50);
+  // Every event the change queued has been handled: the window has had its
+  // chance to move the button.
+  QVERIFY(HandleQueuedEvents());
   QCOMPARE(window.run_button()->geometry(), QRect(80, 10, 150, 20));
   if (change == 1) QCOMPARE(window.geometry().size(), QSize(60, 15));  // it does resize
 }
@@ -196,7 +198,7 @@ void MainWindowQtTest::KeysNeitherCloseNorRun_data() {
 void MainWindowQtTest::KeysNeitherCloseNorRun() {
   QFETCH(bool, on_button);
   QFETCH(int, key);
-  QtMainWindow window(quillbox::ComebackProgram());
+  QtMainWindow window(quillbox::testing::ComebackProgram());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -204,14 +206,15 @@ void MainWindowQtTest::KeysNeitherCloseNorRun() {
   ModalScript script(&window);
   QWidget* target = on_button ? static_cast<QWidget*>(window.run_button()) : &window;
   QTest::keyClick(target, static_cast<Qt::Key>(key));
-  QTest::qWait(100);
+  // A click the key queued would have run by now (and shown a chooser).
+  QVERIFY(HandleQueuedEvents());
 
   QVERIFY(window.isVisible());
   QVERIFY(script.seen().isEmpty());
 }
 
 void MainWindowQtTest::ClosingEndsTheWindow() {
-  auto window = std::make_unique<QtMainWindow>(quillbox::ScheduleProgram());
+  auto window = std::make_unique<QtMainWindow>(quillbox::testing::ScheduleProgram());
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
   QCloseEvent close;  // what the close box sends
@@ -341,7 +344,7 @@ void MainWindowQtTest::UnopenableFilesAreToldThroughTheRealDialogs() {
   }
   QVERIFY(!reason.empty());
 
-  QtMainWindow window(quillbox::ComebackProgram());
+  QtMainWindow window(quillbox::testing::ComebackProgram());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   ModalScript script(&window);

@@ -110,8 +110,6 @@ void TypeText(QWidget* widget, const QString& text) {
   }
 }
 
-namespace {}  // namespace
-
 ModalScript::ModalScript(QWidget* owner) : owner_(owner) {
   timer_.setInterval(kPollMs);
   connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
@@ -247,6 +245,12 @@ QByteArray ReadBytes(const QString& name) {
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
+}
+
+bool HandleQueuedEvents(int timeout_ms) {
+  bool handled = false;
+  QTimer::singleShot(0, [&handled] { handled = true; });
+  return QTest::qWaitFor([&handled] { return handled; }, timeout_ms);
 }
 
 }  // namespace quillbox::testing

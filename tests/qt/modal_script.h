@@ -73,6 +73,11 @@ ModalScript::Action Inspect(std::function<bool(QWidget*)> check, ModalScript::Ac
 // Types `text` into `widget` key by key, characters beyond ASCII included.
 void TypeText(QWidget* widget, const QString& text);
 
+// Returns once every event queued before the call has been handled (a zero
+// timer started now fires only after them), or false after `timeout_ms`.
+// For checks that something did not happen: no fixed wait to guess at.
+bool HandleQueuedEvents(int timeout_ms = 5000);
+
 // Reads a file's bytes ("" when it cannot be read).
 QByteArray ReadBytes(const QString& name);
 

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "arithmetic.h"
-#include "comeback_run.h"
-#include "platform/main_window.h"
+#include "main_window.h"
 #include "qt/main_window_qt.h"
-#include "schedule_run.h"
+#include "report_programs.h"
 
 namespace {
 
@@ -101,7 +100,7 @@ void ProgramStartQtTest::ArgumentsChangeNothing() {
 
   observed = Observed{};
   const int exit_code = quillbox::RunReportProgram(
-      comeback ? quillbox::ComebackProgram() : quillbox::ScheduleProgram(), argc,
+      comeback ? quillbox::testing::ComebackProgram() : quillbox::testing::ScheduleProgram(), argc,
       no_arguments ? nullptr : argv.data());
 
   QCOMPARE(exit_code, 0);

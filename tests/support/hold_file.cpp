@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/file_io.h"
+#include "file_io.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || (std::strcmp(argv[1], "read") != 0 && std::strcmp(argv[1], "write") != 0)) {

@@ -1,0 +1,162 @@
+// GameLogReader: hands out a game log one item, or one 161-item record, at a
+// time. It knows nothing of lines: an item ends at a comma or a line end
+// alike, and a record is simply the next 161 items wherever they stand.
+//
+// Invariants:
+// - A record is exactly 161 items; items read after the end are empty.
+// - An item ends at a comma, a carriage return (with the line feed after it),
+//   a closing quote, a Ctrl-Z outside quotes, or the end of the data.
+// - End of data: nothing left at the read position, a failed fetch, or a
+//   Ctrl-Z outside quotes at the read position. Once at the end, the reader
+//   stays there: every later item is empty and the position does not move.
+// - Block edges never change what is read: blocks are fetched by positioned
+//   reads of `block_size` bytes as they are used up.
+// - A failed open leaves a closed reader: at_end answers true, every item is
+//   empty, close does nothing; failure() tells why.
+// - Between two items the reader holds nothing but its read position and
+//   whether the data has ended: a reader opened at a record boundary reads
+//   on exactly as the reader that got there.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_io.h"
+
+namespace quillbox {
+
+// The 161 fields of one game, numbered 1 to 161.
+struct GameLogRecord {
+  static constexpr int kFieldCount = 161;
+  std::array<std::string, kFieldCount> fields;
+  // Field `n`, 1 to 161.
+  const std::string& field(int n) const { return fields[static_cast<std::size_t>(n - 1)]; }
+  std::string& field(int n) { return fields[static_cast<std::size_t>(n - 1)]; }
+};
+
+// Which fields of a record a report uses (all of them, or those listed).
+class FieldMask {
+ public:
+  // Every field.
+  constexpr FieldMask() { wanted_.fill(true); }
+  // Exactly the listed fields, each 1 to 161.
+  constexpr FieldMask(std::initializer_list<int> fields) {
+    wanted_.fill(false);
+    for (const int n : fields) add(n);
+  }
+  // Adds field `n`, 1 to 161.
+  constexpr FieldMask& add(int n) {
+    wanted_[static_cast<std::size_t>(n - 1)] = true;
+    return *this;
+  }
+  // Whether field `n`, 1 to 161, is wanted.
+  constexpr bool wants(int n) const { return wanted_[static_cast<std::size_t>(n - 1)]; }
+  // How many fields are wanted.
+  constexpr int count() const {
+    int wanted = 0;
+    for (const bool w : wanted_) wanted += w ? 1 : 0;
+    return wanted;
+  }
+
+ private:
+  std::array<bool, GameLogRecord::kFieldCount> wanted_{};
+};
+
+class GameLogReader {
+ public:
+  static constexpr std::size_t kDefaultBlockSize = 128;
+
+  // A closed reader that will fetch `block_size` bytes (at least 1) at a time.
+  explicit GameLogReader(std::size_t block_size = kDefaultBlockSize);
+  ~GameLogReader();
+  GameLogReader(const GameLogReader&) = delete;
+  GameLogReader& operator=(const GameLogReader&) = delete;
+
+  // Opens the named file for sole reading and fetches its first block. A
+  // name that is empty or holds "*" or "?" is refused. Returns false, and
+  // stays closed, when anything fails; failure() then holds the reason.
+  bool open(const std::string& name);
+  // The same over a byte source of the caller's (tests, memory input).
+  bool open(std::unique_ptr<ReadableFile> source);
+
+  // True when nothing more can be read: closed, end of data, a failed fetch,
+  // or a Ctrl-Z at the read position. Never moves the read position.
+  bool at_end();
+
+  // The next item, moving past it and past the separator that follows it.
+  // An empty text on a closed reader, at the end of the data (the position
+  // then stays), and when a fetch fails while the item is read (the data
+  // then ends there, and failure() tells why).
+  std::string read_field();
+  // The same into `item` (its capacity is kept, so no allocation once grown).
+  void read_field(std::string& item);
+
+  // Moves past the next item exactly as read_field does, keeping none of it.
+  void skip_field();
+
+  // The next 161 items into fields 1 to 161 of `record`.
+  void read_record(GameLogRecord& record);
+  GameLogRecord read_record();
+  // The same, keeping only the `wanted` fields: every other item is read by
+  // the same rules but not stored, and its field is left empty.
+  void read_record(GameLogRecord& record, const FieldMask& wanted);
+
+  // The read position: the offset in the source of the next byte to read.
+  std::uint64_t position() const { return block_start_ + index_; }
+  // From now on at_end also answers true once the read position has reached
+  // `limit`. Checked only by at_end, so a record that starts before `limit`
+  // is read to its end, and the reader stops at the first record boundary at
+  // or after it. The data goes on: read_field still reads past `limit`. An
+  // open clears the limit.
+  void stop_at(std::uint64_t limit) { stop_at_ = limit; }
+
+  // Releases the file if open; harmless on a closed reader.
+  void close();
+
+  bool is_open() const { return source_ != nullptr; }
+  // True once an open or a fetch has failed; failure() is the reason for
+  // the first such failure ("" when none).
+  bool failed() const { return !failure_.empty(); }
+  const std::string& failure() const { return failure_; }
+
+ private:
+  bool fetch();  // next block at the read position; false at end or failure
+  // The item rules, once, for both a kept item (std::string) and a skipped
+  // one (bytes dropped unseen); see the .cpp.
+  template <typename Item>
+  void read_item(Item& item);
+  template <typename Item>
+  bool read_common_item(Item& item);  // the shortcut; false: use the rules
+  template <typename Item>
+  void read_item_by_rules(Item& item);
+  // One step of the rules from the byte at the read position, which is never
+  // at the block's end; each gives the state that the next step starts in.
+  enum class ItemState : std::uint8_t;
+  ItemState step_leading_blanks();
+  template <typename Item>
+  ItemState step_unquoted(Item& item);
+  template <typename Item>
+  ItemState step_quoted(Item& item);
+  ItemState step_after_quote();
+  ItemState step_after_return();
+  void record_failure(const std::string& reason);
+
+  std::unique_ptr<ReadableFile> source_;
+  std::size_t block_size_;         // bytes asked for by each fetch
+  std::vector<char> block_;        // the current block, and spare bytes for scans
+  std::uint64_t block_start_ = 0;  // file offset of block_[0]
+  std::size_t block_length_ = 0;   // bytes fetched into block_
+  std::size_t index_ = 0;          // the read position within block_
+  bool ended_ = false;             // the data has ended or a fetch failed
+  bool fetch_failed_ = false;      // a fetch failed (the data ended early)
+  std::uint64_t stop_at_ = std::numeric_limits<std::uint64_t>::max();  // see stop_at
+  std::string failure_;
+};
+
+}  // namespace quillbox

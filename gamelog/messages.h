@@ -1,0 +1,33 @@
+// The failure texts the user is told, in one place: the desktop programs
+// show them as notices and the command-line tool writes them to standard
+// error, word for word the same. A report's own texts (progress, closing)
+// are part of its description.
+#pragma once
+
+#include <string>
+
+namespace quillbox {
+
+// The game log `name` could not be opened: "Could not open the game log "
+// name LF reason.
+inline std::string CouldNotOpenGameLogText(const std::string& name, const std::string& reason) {
+  return "Could not open the game log " + name + "\n" + reason;
+}
+
+// The report `name` could not be opened: "Could not open the report file "
+// name LF reason.
+inline std::string CouldNotOpenReportText(const std::string& name, const std::string& reason) {
+  return "Could not open the report file " + name + "\n" + reason;
+}
+
+// A write to the report `name` fell short: "Could not write all of the
+// report file " name LF reason.
+inline std::string CouldNotWriteReportText(const std::string& name, const std::string& reason) {
+  return "Could not write all of the report file " + name + "\n" + reason;
+}
+
+// The game log opened but its first bytes could not be read, and the system
+// gave no reason.
+inline constexpr const char* kGameLogUnreadableReason = "The game log could not be read.";
+
+}  // namespace quillbox
