@@ -13,12 +13,17 @@
 
 #include "arithmetic.h"
 #include "comeback_run.h"
+#include "console_messages.h"
 #include "csv_row_writer.h"
 #include "game_log_reader.h"
+#include "input_source.h"
+#include "line_fields.h"
 #include "notice.h"
 #include "parallel_run.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
+#include "platform/stream_io.h"
+#include "report_output.h"
 #include "schedule_run.h"
 
 namespace {
@@ -32,6 +37,12 @@ Writes the report of comeback_report or schedule_report for the game logs,
 byte for byte the report that the program writes. Several game logs make one
 report: one header row, then the rows of each game log in the order given.
 
+A GAMELOG is a file; "-" for standard input; a pipe or FIFO, read in one pass
+from its first byte (a FIFO that no program has open for writing is refused
+at once); or a zip archive, which stands for its members named GL*.TXT (any
+case) in name order, each read as if given on its own and named
+ARCHIVE/MEMBER in the notices (a build without zip support says so).
+
 Commands:
   comeback  games in which both teams scored more than six runs and one team
             led by six or more after five innings; the closing notice gives
@@ -42,27 +53,37 @@ Commands:
 
 Options:
   -o, --output REPORT  write the report to the file REPORT, created or
-                       emptied first; "-" or no -o: standard output
+                       emptied first; "-" or no -o: standard output; a FIFO
+                       that no program has open for reading is refused at
+                       once
       --notices        write every notice of the program to standard error
                        (line-score checks, progress), not just the closing
                        notice
       --threads N      read each game log on N threads at once (1: in one
                        pass from its first byte); the report and the notices
-                       are the same for every N; default: the processors
-                       there are, at most 8
+                       are the same for every N; standard input, pipes and
+                       archive members are always read in one pass; default:
+                       the processors there are, at most 8
   -h, --help           write this text to standard output and exit
       --version        write the version to standard output and exit
       --               ends the options: every later argument is a name
 
-Standard error gets the closing notice and any failure, each line ended by a
-line feed. Every game log is opened before the report: when one cannot be
-opened, the report file is neither created nor emptied.
+Standard error gets the closing notice, each line ended by a line feed, and
+after the closing notice that covers a game log in which no line has 161
+fields, "quillbox: warning: GAMELOG: no line has 161 fields; is it a game
+log?". Every other message is one line that starts with "quillbox: ".
+
+Every game log is opened before the report: when one cannot be opened, or
+when the report or standard output is one of the game logs, nothing is
+written and the report file is neither created nor emptied. A report sent
+to a pipe or FIFO whose reader stops reading (quillbox ... | head -1) ends
+the run at once, with no message and exit status 0, as gzip does.
 
 Exit status:
-  0  the report was written in full
-  1  a game log or the report could not be opened, or the report could not
-     be written in full
-  2  usage error (this text goes to standard error)
+  0  the report was written in full, or its reader stopped reading it
+  1  a game log or the report could not be opened, a game log could not be
+     read in full, or the report could not be written in full
+  2  usage error (one line on standard error, and where to find this text)
 )";
 
 // Exit statuses; the usage above names each.
@@ -78,9 +99,6 @@ constexpr std::size_t kWriterBufferSize = 1 << 16;
 // The default number of threads is the processors there are, up to this.
 constexpr unsigned kMostDefaultThreads = 8;
 
-// The report name that stands for standard output.
-constexpr char kStandardOutputName[] = "-";
-
 enum class Command { kNone, kComeback, kSchedule };
 
 struct Options {
@@ -89,7 +107,7 @@ struct Options {
   bool notices = false;
   Command command = Command::kNone;
   bool report_given = false;
-  std::string report_name = kStandardOutputName;
+  std::string report_name = quillbox::kStandardOutputName;
   std::vector<std::string> game_logs;
   quillbox::ParallelOptions parallel;  // threads 1: the one-pass path
   std::string usage_error;             // the first usage error, "" when none
@@ -101,30 +119,22 @@ int DefaultThreads() {
   return static_cast<int>(std::clamp(processors, 1u, kMostDefaultThreads));
 }
 
-// A game log opened before the run: held for sole use, not yet read.
-struct OpenGameLog {
-  std::string name;
-  std::unique_ptr<quillbox::ReadableFile> file;
-};
-
 // The notice sink of the command line: notices go to standard error, each
-// followed by a line feed. The run's own notices (line-score checks and
-// progress) only when asked for; the closing notice and failures always.
+// followed by a line feed, only when asked for (line-score checks and
+// progress). The closing notices are told always, with TellLine.
 class ConsoleNotices : public quillbox::NoticeSink {
  public:
   explicit ConsoleNotices(bool show_run_notices) : show_run_notices_(show_run_notices) {}
   void ShowNotice(const std::string& text) override {
-    if (show_run_notices_) Tell(text);
-  }
-  static void Tell(const std::string& text) {
-    // Nothing is left to tell a failure of standard error to; the exit status
-    // still tells the outcome.
-    (void)quillbox::WriteStandardError(text + "\n");
+    if (show_run_notices_) quillbox::TellLine(text);
   }
 
  private:
   bool show_run_notices_;
 };
+
+// A failure as the programs word it in a notice, on one line.
+void TellFailure(const std::string& notice) { quillbox::TellLine(quillbox::FailureLine(notice)); }
 
 void UsageError(Options& options, const std::string& message) {
   if (options.usage_error.empty()) options.usage_error = message;
@@ -220,146 +230,220 @@ Options ParseArguments(int argc, char** argv) {
   return options;
 }
 
-// Writes `text` to standard output in full; false when it could not.
-bool WriteStandardOutput(std::string_view text) {
-  std::string reason;
-  const std::int64_t took = quillbox::StandardOutputFile()->write(text.data(), text.size(), reason);
-  return took == static_cast<std::int64_t>(text.size());
+// What reading one game log left to tell after its closing notice.
+struct LogOutcome {
+  bool looks_like_game_log = true;  // a line of 161 fields was seen
+  std::string read_failure;         // why the data ended early, "" when it did not
+};
+
+// "Could not open the game log NAME" and why.
+std::string OpenFailure(const std::string& name, const std::string& reason) {
+  return "Could not open the game log " + name + "\n" + reason;
 }
 
-// The checks of the reader's own open, without a block for every game log
-// waiting its turn: the name is acceptable, the file opens for sole use and
-// its first bytes can be read. False with the system's reason otherwise.
-bool OpenGameLogFile(const std::string& name, OpenGameLog& log, std::string& reason) {
-  log.name = name;
-  log.file = quillbox::OpenAcceptedFile(name, quillbox::OpenFileForReading, reason);
-  if (!log.file) return false;
-  char first = 0;
-  if (log.file->read_at(0, &first, 1, reason) < 0) {
-    if (reason.empty()) reason = "The game log could not be read.";
-    log.file.reset();
-    return false;
+// Files that must not meet in one run, refused before anything is read or
+// written: the same file twice as a game log (a FIFO or standard input read
+// twice would split its bytes between the two), and a report, or standard
+// output, that is one of the game logs (it would be emptied, or grow while
+// it is read). Devices such as /dev/null may stand anywhere.
+bool RefuseSameFiles(const Options& options) {
+  const auto guarded = [](const quillbox::FileIdentity& identity) {
+    return identity.exists && (identity.regular || identity.fifo);
+  };
+  std::vector<quillbox::FileIdentity> identities;
+  for (std::size_t i = 0; i < options.game_logs.size(); ++i) {
+    identities.push_back(quillbox::IdentifyGameLog(options.game_logs[i]));
+    for (std::size_t before = 0; before < i; ++before) {
+      if (guarded(identities[i]) && identities[i].same_as(identities[before])) {
+        TellFailure(OpenFailure(options.game_logs[i], "The file is the game log " +
+                                                          options.game_logs[before] +
+                                                          ", named before."));
+        return true;
+      }
+    }
   }
-  return true;
+  const quillbox::FileIdentity report = options.report_name == quillbox::kStandardOutputName
+                                            ? quillbox::IdentifyStandardOutput()
+                                            : quillbox::IdentifyFile(options.report_name);
+  for (std::size_t i = 0; i < identities.size(); ++i) {
+    if (guarded(report) && report.same_as(identities[i])) {
+      TellFailure("Could not open the report file " + options.report_name +
+                  "\nThe file is the game log " + options.game_logs[i] + ".");
+      return true;
+    }
+  }
+  return false;
 }
 
 // Opens every game log in the order given; on the first that cannot be
-// opened, tells which and why and releases those already open.
-bool OpenGameLogs(const std::vector<std::string>& names, std::vector<OpenGameLog>& logs) {
-  logs.reserve(names.size());
+// opened, tells which and why and releases those already open. An archive
+// without a game log among its members is told as a warning.
+bool OpenGameLogs(const std::vector<std::string>& names,
+                  std::vector<quillbox::GameLogInput>& logs) {
   for (const std::string& name : names) {
-    OpenGameLog log;
+    const std::size_t before = logs.size();
     std::string reason;
-    if (!OpenGameLogFile(name, log, reason)) {
-      ConsoleNotices::Tell("Could not open the game log " + name + "\n" + reason);
+    if (!quillbox::OpenGameLogInput(name, logs, reason)) {
+      TellFailure(OpenFailure(name, reason));
       logs.clear();
       return false;
     }
-    logs.push_back(std::move(log));
+    if (logs.size() == before) {
+      quillbox::TellLine(quillbox::WarningLine(name, "no member is named GL*.TXT"));
+    }
   }
   return true;
 }
 
-// Hands a waiting game log to a reader of its own, read from its first byte.
-// Its block is allocated here and released when the reader goes.
-std::unique_ptr<quillbox::GameLogReader> StartReading(OpenGameLog& log) {
-  auto reader = std::make_unique<quillbox::GameLogReader>(kReaderBlockSize);
-  // The first bytes were read when the game log was opened; should the file
-  // fail now, the reader is at its end at once and gives no record, as a
-  // failed fetch does in the programs.
-  (void)reader->open(std::move(log.file));
-  return reader;
-}
-
-// The rows of one game log, its counter of records from 1: in one pass from
-// its first byte, or on several threads, which give the same rows and
-// notices. The game log is released afterwards.
-void ReadRows(quillbox::ReportKind kind, OpenGameLog& log, quillbox::CsvRowWriter& writer,
-              ConsoleNotices& notices, const quillbox::ParallelOptions& parallel) {
-  if (parallel.threads > 1) {
-    quillbox::ParallelRows(kind, *log.file, writer, notices, parallel);
-    log.file.reset();
+// The rows of one game log in one pass from its first byte, with a reader of
+// its own whose block is allocated here and released when it goes.
+void ReadRowsInOnePass(quillbox::ReportKind kind, quillbox::GameLogInput& log,
+                       quillbox::CsvRowWriter& writer, ConsoleNotices& notices,
+                       LogOutcome& outcome) {
+  quillbox::LineFieldCheck check;
+  std::string reason;
+  std::unique_ptr<quillbox::ReadableFile> source = quillbox::OnePassSource(log, check, reason);
+  if (!source) {
+    outcome.read_failure = reason;
     return;
   }
-  std::unique_ptr<quillbox::GameLogReader> reader = StartReading(log);
+  quillbox::GameLogReader reader(kReaderBlockSize);
+  // The first bytes were read when the game log was opened; should the file
+  // fail now, the reader is at its end at once and gives no record, and its
+  // failure is told after the closing notice.
+  (void)reader.open(std::move(source));
   if (kind == quillbox::ReportKind::kComeback) {
-    quillbox::ComebackRows(*reader, writer, notices);
+    quillbox::ComebackRows(reader, writer, notices);
   } else {
-    quillbox::ScheduleRows(*reader, writer, notices);
+    quillbox::ScheduleRows(reader, writer, notices);
   }
-  reader->close();
+  outcome.read_failure = reader.failure();
+  reader.close();  // the check has seen every byte read
+  outcome.looks_like_game_log = check.found();
+}
+
+// The rows of one game log, its counter of records from 1: on several
+// threads where the file takes reads at any offset, which give the rows and
+// notices of one pass, else in one pass. The game log is released afterwards.
+LogOutcome ReadRows(quillbox::ReportKind kind, quillbox::GameLogInput& log,
+                    quillbox::CsvRowWriter& writer, ConsoleNotices& notices,
+                    const quillbox::ParallelOptions& parallel) {
+  LogOutcome outcome;
+  if (parallel.threads > 1 && log.seekable) {
+    quillbox::ParallelRows(kind, *log.file, writer, notices, parallel);
+    quillbox::LineFieldCheck check;
+    quillbox::CheckFromFirstByte(*log.file, check);
+    outcome.looks_like_game_log = check.found();
+  } else {
+    ReadRowsInOnePass(kind, log, writer, notices, outcome);
+  }
+  log.file.reset();
+  return outcome;
+}
+
+void TellWarning(const quillbox::GameLogInput& log, const LogOutcome& outcome) {
+  if (!outcome.looks_like_game_log) {
+    quillbox::TellLine(
+        quillbox::WarningLine(log.name, "no line has 161 fields; is it a game log?"));
+  }
 }
 
 // The comeback run over every game log: counters from 0, one header, the
-// rows of each game log, both files closed, one closing notice with totals.
-void RunComeback(std::vector<OpenGameLog>& logs, quillbox::CsvRowWriter& writer,
-                 ConsoleNotices& notices, const quillbox::ParallelOptions& parallel) {
+// rows of each game log, both files closed, one closing notice with totals,
+// then the warnings of every game log.
+std::vector<LogOutcome> RunComeback(std::vector<quillbox::GameLogInput>& logs,
+                                    quillbox::CsvRowWriter& writer, ConsoleNotices& notices,
+                                    const quillbox::ParallelOptions& parallel) {
+  std::vector<LogOutcome> outcomes;
   quillbox::ResetComebackCounters();
   quillbox::WriteComebackHeader(writer);
-  for (OpenGameLog& log : logs)
-    ReadRows(quillbox::ReportKind::kComeback, log, writer, notices, parallel);
+  for (quillbox::GameLogInput& log : logs) {
+    outcomes.push_back(ReadRows(quillbox::ReportKind::kComeback, log, writer, notices, parallel));
+  }
   // A failed write is remembered by the writer and told after the notice.
   (void)writer.close();
-  ConsoleNotices::Tell(quillbox::ComebackClosingText());
+  quillbox::TellLine(quillbox::ComebackClosingText());
+  for (std::size_t i = 0; i < logs.size(); ++i) TellWarning(logs[i], outcomes[i]);
+  return outcomes;
 }
 
 // The schedule run over every game log: one header, then for each game log
-// its rows (the record counter from 1 again) and its closing notice; the
-// report is closed before the last closing notice, as in the program.
-void RunSchedule(std::vector<OpenGameLog>& logs, quillbox::CsvRowWriter& writer,
-                 ConsoleNotices& notices, const quillbox::ParallelOptions& parallel) {
+// its rows (the record counter from 1 again), its closing notice and its
+// warning; the report is closed before the last closing notice, as in the
+// program.
+std::vector<LogOutcome> RunSchedule(std::vector<quillbox::GameLogInput>& logs,
+                                    quillbox::CsvRowWriter& writer, ConsoleNotices& notices,
+                                    const quillbox::ParallelOptions& parallel) {
+  std::vector<LogOutcome> outcomes;
   quillbox::WriteScheduleHeader(writer);
   for (std::size_t i = 0; i < logs.size(); ++i) {
-    ReadRows(quillbox::ReportKind::kSchedule, logs[i], writer, notices, parallel);
+    outcomes.push_back(ReadRows(quillbox::ReportKind::kSchedule, logs[i], writer, notices, parallel));
     // A failed write is remembered by the writer and told after the notice.
     if (i + 1 == logs.size()) (void)writer.close();
-    ConsoleNotices::Tell(quillbox::ScheduleClosingText(logs[i].name));
+    quillbox::TellLine(quillbox::ScheduleClosingText(logs[i].name));
+    TellWarning(logs[i], outcomes[i]);
   }
+  return outcomes;
 }
 
-// Opens the game logs, then the report, and runs the command.
+// Tells every game log whose data ended early; false when there was one.
+bool AllRead(const std::vector<quillbox::GameLogInput>& logs,
+             const std::vector<LogOutcome>& outcomes) {
+  bool all = true;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    if (outcomes[i].read_failure.empty()) continue;
+    TellFailure("Could not read all of the game log " + logs[i].name + "\n" +
+                outcomes[i].read_failure);
+    all = false;
+  }
+  return all;
+}
+
+// Checks the names, opens the game logs, then the report, and runs the
+// command.
 int RunReport(const Options& options) {
-  std::vector<OpenGameLog> logs;
+  if (RefuseSameFiles(options)) return kExitFailure;
+  std::vector<quillbox::GameLogInput> logs;
   if (!OpenGameLogs(options.game_logs, logs)) return kExitFailure;
 
   quillbox::CsvRowWriter writer(kWriterBufferSize);
-  const bool to_standard_output = options.report_name == kStandardOutputName;
-  const bool opened = to_standard_output ? writer.open(quillbox::StandardOutputFile())
-                                         : writer.open(options.report_name);
-  if (!opened) {
+  std::string reason;
+  if (!quillbox::OpenReport(options.report_name, writer, reason)) {
     logs.clear();  // the game logs are released before the message
-    ConsoleNotices::Tell("Could not open the report file " + options.report_name + "\n" +
-                         writer.failure());
+    TellFailure("Could not open the report file " + options.report_name + "\n" + reason);
     return kExitFailure;
   }
 
   ConsoleNotices notices(options.notices);
-  if (options.command == Command::kComeback) {
-    RunComeback(logs, writer, notices, options.parallel);
-  } else {
-    RunSchedule(logs, writer, notices, options.parallel);
-  }
+  const std::vector<LogOutcome> outcomes =
+      options.command == Command::kComeback ? RunComeback(logs, writer, notices, options.parallel)
+                                            : RunSchedule(logs, writer, notices, options.parallel);
+  const bool all_read = AllRead(logs, outcomes);
   if (writer.failed()) {
-    ConsoleNotices::Tell("Could not write all of the report file " + options.report_name + "\n" +
-                         writer.failure());
+    TellFailure("Could not write all of the report file " + options.report_name + "\n" +
+                writer.failure());
     return kExitFailure;
   }
-  return kExitSuccess;
+  return all_read ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else is opened: a file opened on a closed descriptor 1
+  // or 2 would get the notices written into it.
+  quillbox::EnsureStandardStreamsOpen();
   quillbox::PrepareConsoleProcess();
   quillbox::SetArithmeticMode();
 
   const Options options = ParseArguments(argc, argv);
-  if (options.help) return WriteStandardOutput(kUsage) ? kExitSuccess : kExitFailure;
+  if (options.help) return quillbox::WriteToStandardOutput(kUsage) ? kExitSuccess : kExitFailure;
   if (options.version) {
-    return WriteStandardOutput("quillbox " QUILLBOX_VERSION "\n") ? kExitSuccess : kExitFailure;
+    return quillbox::WriteToStandardOutput("quillbox " QUILLBOX_VERSION "\n") ? kExitSuccess
+                                                                               : kExitFailure;
   }
   if (!options.usage_error.empty()) {
-    (void)quillbox::WriteStandardError("quillbox: " + options.usage_error + "\n\n" + kUsage);
+    quillbox::TellLine(quillbox::UsageErrorLines(options.usage_error));
     return kExitUsage;
   }
   return RunReport(options);
