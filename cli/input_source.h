@@ -20,8 +20,8 @@ inline constexpr char kStandardInputName[] = "-";
 
 // One game log, opened, not yet read.
 struct GameLogInput {
-  std::string name;       // as notices and messages name it: NAME, or ARCHIVE/MEMBER
-  FileIdentity identity;  // of the file it comes from (the archive, for a member)
+  std::string name;                    // as notices and messages name it: NAME, or ARCHIVE/MEMBER
+  FileIdentity identity;               // of the file it comes from (the archive, for a member)
   std::unique_ptr<ReadableFile> file;  // null for a member until its turn
   bool seekable = false;               // `file` takes reads at any offset
   bool is_member = false;              // a member of `archive`, opened at its turn

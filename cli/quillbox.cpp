@@ -255,9 +255,9 @@ bool RefuseSameFiles(const Options& options) {
     identities.push_back(quillbox::IdentifyGameLog(options.game_logs[i]));
     for (std::size_t before = 0; before < i; ++before) {
       if (guarded(identities[i]) && identities[i].same_as(identities[before])) {
-        TellFailure(OpenFailure(options.game_logs[i], "The file is the game log " +
-                                                          options.game_logs[before] +
-                                                          ", named before."));
+        TellFailure(OpenFailure(
+            options.game_logs[i],
+            "The file is the game log " + options.game_logs[before] + ", named before."));
         return true;
       }
     }
@@ -319,7 +319,8 @@ void ReadRowsInOnePass(quillbox::ReportKind kind, quillbox::GameLogInput& log,
   }
   outcome.read_failure = reader.failure();
   reader.close();  // the check has seen every byte read
-  outcome.looks_like_game_log = check.found();
+  // Data that ended early is told as such; what was read proves nothing.
+  outcome.looks_like_game_log = check.found() || !outcome.read_failure.empty();
 }
 
 // The rows of one game log, its counter of records from 1: on several
@@ -377,7 +378,8 @@ std::vector<LogOutcome> RunSchedule(std::vector<quillbox::GameLogInput>& logs,
   std::vector<LogOutcome> outcomes;
   quillbox::WriteScheduleHeader(writer);
   for (std::size_t i = 0; i < logs.size(); ++i) {
-    outcomes.push_back(ReadRows(quillbox::ReportKind::kSchedule, logs[i], writer, notices, parallel));
+    outcomes.push_back(
+        ReadRows(quillbox::ReportKind::kSchedule, logs[i], writer, notices, parallel));
     // A failed write is remembered by the writer and told after the notice.
     if (i + 1 == logs.size()) (void)writer.close();
     quillbox::TellLine(quillbox::ScheduleClosingText(logs[i].name));
@@ -440,7 +442,7 @@ int main(int argc, char** argv) {
   if (options.help) return quillbox::WriteToStandardOutput(kUsage) ? kExitSuccess : kExitFailure;
   if (options.version) {
     return quillbox::WriteToStandardOutput("quillbox " QUILLBOX_VERSION "\n") ? kExitSuccess
-                                                                               : kExitFailure;
+                                                                              : kExitFailure;
   }
   if (!options.usage_error.empty()) {
     quillbox::TellLine(quillbox::UsageErrorLines(options.usage_error));

@@ -27,8 +27,8 @@ struct ArchiveCursor {
 la_ssize_t ReadBlock(struct archive* a, void* data, const void** buffer) {
   auto& cursor = *static_cast<ArchiveCursor*>(data);
   std::string reason;
-  const std::int64_t got =
-      cursor.archive.file->read_at(cursor.position, cursor.block.data(), cursor.block.size(), reason);
+  const std::int64_t got = cursor.archive.file->read_at(cursor.position, cursor.block.data(),
+                                                        cursor.block.size(), reason);
   if (got < 0) {
     archive_set_error(a, EIO, "%s", reason.c_str());
     return -1;
@@ -97,7 +97,9 @@ class ArchiveReader {
     return -1;
   }
 
-  struct archive* get() { return a_; }
+  struct archive* get() {
+    return a_;
+  }
 
  private:
   struct archive* a_;
@@ -144,9 +146,8 @@ bool ListGameLogMembers(const ZipArchive& archive, std::vector<ZipMember>& membe
     }
   }
   if (status < 0) return false;
-  std::sort(members.begin(), members.end(), [](const ZipMember& a, const ZipMember& b) {
-    return ComesBefore(a.name, b.name);
-  });
+  std::sort(members.begin(), members.end(),
+            [](const ZipMember& a, const ZipMember& b) { return ComesBefore(a.name, b.name); });
   return true;
 }
 

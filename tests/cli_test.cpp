@@ -454,8 +454,7 @@ TEST(QuillboxUsage, UsageErrorGivesTwoWithOneLineAndWhereToFindHelp) {
     const RunResult run = dir.Run(c.args);
     EXPECT_EQ(run.exit_status, 2) << run;
     EXPECT_EQ(run.out, "") << run;
-    EXPECT_EQ(run.err,
-              "quillbox: " + c.message + "\nTry 'quillbox --help' for more information.\n")
+    EXPECT_EQ(run.err, "quillbox: " + c.message + "\nTry 'quillbox --help' for more information.\n")
         << run;
     EXPECT_EQ(dir.Names(), std::set<std::string>{"a.txt"}) << run;
   }

@@ -177,7 +177,8 @@ TEST(QuillboxFifo, FifoWithoutTheOtherEndIsRefusedAtOnce) {
 TEST(QuillboxStandardInput, EveryNonSeekableInputGivesTheReportOfTheFile) {
   const std::string season = Season(7, 2019, 300);
   const char* const ways[] = {
-      R"("$Q" CMD --notices -)" " < season.txt",
+      R"("$Q" CMD --notices -)"
+      " < season.txt",
       R"(cat season.txt | "$Q" CMD --notices -)",
       R"("$Q" CMD --notices - --threads 4 < season.txt)",
       R"("$Q" CMD --notices <(cat season.txt))",
@@ -204,7 +205,8 @@ TEST(QuillboxStandardInput, EveryNonSeekableInputGivesTheReportOfTheFile) {
     // A report to a FIFO that is read.
     const RunResult fifo = dir.RunShell(
         "mkfifo out; cat out > got.csv & exec 4> out\n"
-        "\"$Q\" " + command + " -o out season.txt; status=$?; exec 4>&-; wait; exit $status");
+        "\"$Q\" " +
+        command + " -o out season.txt; status=$?; exec 4>&-; wait; exit $status");
     EXPECT_EQ(fifo.exit_status, 0) << fifo;
     EXPECT_TRUE(SameBytes(dir.Read("got.csv"), file.out));
   }
@@ -220,8 +222,8 @@ TEST(QuillboxClosedPipe, ReaderThatStopsEarlyEndsTheRunQuietlyWithZero) {
   for (const char* threads : {"1", "4"}) {
     SCOPED_TRACE(threads);
     const RunResult run =
-        dir.RunShell(std::string("set -o pipefail\n\"$Q\" schedule --notices --threads ") + threads +
-                     " season.txt | head -1 > first.csv");
+        dir.RunShell(std::string("set -o pipefail\n\"$Q\" schedule --notices --threads ") +
+                     threads + " season.txt | head -1 > first.csv");
     EXPECT_EQ(run.exit_status, 0) << run;
     // The progress notices come before the first write that fails, and no
     // closing notice or message after it.
@@ -344,8 +346,9 @@ TEST(QuillboxZip, ArchiveThatCannotBeReadIsToldAndFails) {
   // and then tells it, and fails.
   const RunResult run = dir.Run({"schedule", "-o", "r.csv", "damaged.zip", "b.txt"});
   EXPECT_EQ(run.exit_status, 1) << run;
-  const std::string told = "Finished with damaged.zip/GL2019.TXT\nFinished with b.txt\n"
-                           "quillbox: Could not read all of the game log damaged.zip/GL2019.TXT: ";
+  const std::string told =
+      "Finished with damaged.zip/GL2019.TXT\nFinished with b.txt\n"
+      "quillbox: Could not read all of the game log damaged.zip/GL2019.TXT: ";
   EXPECT_EQ(run.err.substr(0, told.size()), told) << run;
   EXPECT_EQ(run.err.find('\n', told.size()), run.err.size() - 1) << run;
 }

@@ -16,10 +16,10 @@ TEST(ZipMemberNames, GameLogMembersMatchGlStarTxtInAnyCase) {
     const char* name;
     bool game_log;
   } cases[] = {
-      {"GL2019.TXT", true},  {"gl2019.txt", true},  {"Gl1871.tXt", true},
-      {"GL.TXT", true},      {"GLX.TXT", true},     {"GL2019.TXT.bak", false},
+      {"GL2019.TXT", true},   {"gl2019.txt", true},  {"Gl1871.tXt", true},
+      {"GL.TXT", true},       {"GLX.TXT", true},     {"GL2019.TXT.bak", false},
       {"XGL2019.TXT", false}, {"GL2019.CSV", false}, {"G.TXT", false},
-      {"GLTXT", false},      {"", false},           {"sub/GL2019.TXT", false},
+      {"GLTXT", false},       {"", false},           {"sub/GL2019.TXT", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsGameLogMemberName(c.name), c.game_log) << c.name;
