@@ -24,6 +24,7 @@
 #include "platform/file_io.h"
 #include "platform/stream_io.h"
 #include "report_output.h"
+#include "same_files.h"
 #include "schedule_run.h"
 
 namespace {
@@ -241,40 +242,6 @@ std::string OpenFailure(const std::string& name, const std::string& reason) {
   return "Could not open the game log " + name + "\n" + reason;
 }
 
-// Files that must not meet in one run, refused before anything is read or
-// written: the same file twice as a game log (a FIFO or standard input read
-// twice would split its bytes between the two), and a report, or standard
-// output, that is one of the game logs (it would be emptied, or grow while
-// it is read). Devices such as /dev/null may stand anywhere.
-bool RefuseSameFiles(const Options& options) {
-  const auto guarded = [](const quillbox::FileIdentity& identity) {
-    return identity.exists && (identity.regular || identity.fifo);
-  };
-  std::vector<quillbox::FileIdentity> identities;
-  for (std::size_t i = 0; i < options.game_logs.size(); ++i) {
-    identities.push_back(quillbox::IdentifyGameLog(options.game_logs[i]));
-    for (std::size_t before = 0; before < i; ++before) {
-      if (guarded(identities[i]) && identities[i].same_as(identities[before])) {
-        TellFailure(OpenFailure(
-            options.game_logs[i],
-            "The file is the game log " + options.game_logs[before] + ", named before."));
-        return true;
-      }
-    }
-  }
-  const quillbox::FileIdentity report = options.report_name == quillbox::kStandardOutputName
-                                            ? quillbox::IdentifyStandardOutput()
-                                            : quillbox::IdentifyFile(options.report_name);
-  for (std::size_t i = 0; i < identities.size(); ++i) {
-    if (guarded(report) && report.same_as(identities[i])) {
-      TellFailure("Could not open the report file " + options.report_name +
-                  "\nThe file is the game log " + options.game_logs[i] + ".");
-      return true;
-    }
-  }
-  return false;
-}
-
 // Opens every game log in the order given; on the first that cannot be
 // opened, tells which and why and releases those already open. An archive
 // without a game log among its members is told as a warning.
@@ -404,7 +371,11 @@ bool AllRead(const std::vector<quillbox::GameLogInput>& logs,
 // Checks the names, opens the game logs, then the report, and runs the
 // command.
 int RunReport(const Options& options) {
-  if (RefuseSameFiles(options)) return kExitFailure;
+  const std::string conflict = quillbox::SameFileConflict(options.game_logs, options.report_name);
+  if (!conflict.empty()) {
+    TellFailure(conflict);
+    return kExitFailure;
+  }
   std::vector<quillbox::GameLogInput> logs;
   if (!OpenGameLogs(options.game_logs, logs)) return kExitFailure;
 
