@@ -62,9 +62,9 @@ Options:
                        notice
       --threads N      read each game log on N threads at once (1: in one
                        pass from its first byte); the report and the notices
-                       are the same for every N; standard input, pipes and
-                       archive members are always read in one pass; default:
-                       the processors there are, at most 8
+                       are the same for every N; pipes, FIFOs and archive
+                       members are always read in one pass; default: the
+                       processors there are, at most 8
   -h, --help           write this text to standard output and exit
       --version        write the version to standard output and exit
       --               ends the options: every later argument is a name
@@ -74,9 +74,10 @@ after the closing notice that covers a game log in which no line has 161
 fields, "quillbox: warning: GAMELOG: no line has 161 fields; is it a game
 log?". Every other message is one line that starts with "quillbox: ".
 
-Every game log is opened before the report: when one cannot be opened, or
-when the report or standard output is one of the game logs, nothing is
-written and the report file is neither created nor emptied. A report sent
+Every game log is opened before the report: when one cannot be opened, when
+one file is named twice as a game log, or when the report or standard output
+is one of the game logs, nothing is written and the report file is neither
+created nor emptied. A report sent
 to a pipe or FIFO whose reader stops reading (quillbox ... | head -1) ends
 the run at once, with no message and exit status 0, as gzip does.
 
