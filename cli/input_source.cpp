@@ -16,8 +16,7 @@ constexpr std::size_t kSignatureSize = 4;
 constexpr std::size_t kCheckBlockSize = 64 * 1024;
 
 constexpr char kUnreadable[] = "The game log could not be read.";
-constexpr char kArchiveNotFile[] =
-    "A zip archive is read only from a file, not from standard input or a pipe.";
+constexpr char kArchiveNotFile[] = "A zip archive is read only from a file, not from a pipe.";
 
 // A stream seen as a file read in order: each read must start where the
 // last one ended, as the reader's do. The first bytes may be looked at

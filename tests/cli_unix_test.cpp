@@ -328,7 +328,10 @@ TEST(QuillboxZip, ArchiveThatCannotBeReadIsToldAndFails) {
        "Down by 6 after 5:  0\nComebacks to win :  0\n0.000 Percent\n"},
       {"archive on standard input", R"(cat none.zip | "$Q" comeback -o r.csv -)", 1,
        "quillbox: Could not open the game log -: A zip archive is read only from a file, not "
-       "from standard input or a pipe.\n"},
+       "from a pipe.\n"},
+      {"archive on standard input from the file", R"("$Q" comeback -o r.csv - < none.zip)", 0,
+       "quillbox: warning: -: no member is named GL*.TXT\n"
+       "Down by 6 after 5:  0\nComebacks to win :  0\n0.000 Percent\n"},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.name);
