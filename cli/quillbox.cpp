@@ -11,10 +11,12 @@
 #include "arithmetic.h"
 #include "comeback_report.h"
 #include "console.h"
-#include "file_io.h"
+#include "console_messages.h"
 #include "notice_sink.h"
 #include "report_command.h"
+#include "report_output.h"
 #include "schedule_report.h"
+#include "stream_io.h"
 
 namespace {
 
@@ -27,6 +29,12 @@ Writes the report of comeback_report or schedule_report for the game logs,
 byte for byte the report that the program writes. Several game logs make one
 report: one header row, then the rows of each game log in the order given.
 
+A GAMELOG is a file; "-" for standard input; a pipe or FIFO, read in one pass
+from its first byte (a FIFO that no program has open for writing is refused
+at once); or a zip archive, which stands for its members named GL*.TXT (any
+case) in name order, each read as if given on its own and named
+ARCHIVE/MEMBER in the notices (a build without zip support says so).
+
 Commands:
   comeback  games in which both teams scored more than six runs and one team
             led by six or more after five innings; the closing notice gives
@@ -37,27 +45,38 @@ Commands:
 
 Options:
   -o, --output REPORT  write the report to the file REPORT, created or
-                       emptied first; "-" or no -o: standard output
+                       emptied first; "-" or no -o: standard output; a FIFO
+                       that no program has open for reading is refused at
+                       once
       --notices        write every notice of the program to standard error
                        (line-score checks, progress), not just the closing
                        notice
       --threads N      read each game log on N threads at once (1: in one
                        pass from its first byte); the report and the notices
-                       are the same for every N; default: the processors
-                       there are, at most 8
+                       are the same for every N; pipes, FIFOs and archive
+                       members are always read in one pass; default: the
+                       processors there are, at most 8
   -h, --help           write this text to standard output and exit
       --version        write the version to standard output and exit
       --               ends the options: every later argument is a name
 
-Standard error gets the closing notice and any failure, each line ended by a
-line feed. Every game log is opened before the report: when one cannot be
-opened, the report file is neither created nor emptied.
+Standard error gets the closing notice, each line ended by a line feed, and
+after the closing notice that covers a game log in which no line has 161
+fields, "quillbox: warning: GAMELOG: no line has 161 fields; is it a game
+log?". Every other message is one line that starts with "quillbox: ".
+
+Every game log is opened before the report: when one cannot be opened, when
+one file is named twice as a game log, or when the report or standard output
+is one of the game logs, nothing is written and the report file is neither
+created nor emptied. A report sent
+to a pipe or FIFO whose reader stops reading (quillbox ... | head -1) ends
+the run at once, with no message and exit status 0, as gzip does.
 
 Exit status:
-  0  the report was written in full
-  1  a game log or the report could not be opened, or the report could not
-     be written in full
-  2  usage error (this text goes to standard error)
+  0  the report was written in full, or its reader stopped reading it
+  1  a game log or the report could not be opened, a game log could not be
+     read in full, or the report could not be written in full
+  2  usage error (one line on standard error, and where to find this text)
 )";
 
 // Exit statuses; the usage above names each.
@@ -86,11 +105,7 @@ int DefaultThreads() {
 // by a line feed.
 class ConsoleMessages : public quillbox::NoticeSink {
  public:
-  void ShowNotice(const std::string& text) override {
-    // Nothing is left to tell a failure of standard error to; the exit status
-    // still tells the outcome.
-    (void)quillbox::WriteStandardError(text + "\n");
-  }
+  void ShowNotice(const std::string& text) override { quillbox::TellLine(text); }
 };
 
 void UsageError(Options& options, const std::string& message) {
@@ -178,26 +193,23 @@ Options ParseArguments(int argc, char** argv) {
   return options;
 }
 
-// Writes `text` to standard output in full; false when it could not.
-bool WriteStandardOutput(std::string_view text) {
-  std::string reason;
-  const std::int64_t took = quillbox::StandardOutputFile()->write(text.data(), text.size(), reason);
-  return took == static_cast<std::int64_t>(text.size());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else is opened: a file opened on a closed descriptor 1
+  // or 2 would get the notices written into it.
+  quillbox::EnsureStandardStreamsOpen();
   quillbox::PrepareConsoleProcess();
   quillbox::SetArithmeticMode();
 
   const Options options = ParseArguments(argc, argv);
-  if (options.help) return WriteStandardOutput(kUsage) ? kExitSuccess : kExitFailure;
+  if (options.help) return quillbox::WriteToStandardOutput(kUsage) ? kExitSuccess : kExitFailure;
   if (options.version) {
-    return WriteStandardOutput("quillbox " QUILLBOX_VERSION "\n") ? kExitSuccess : kExitFailure;
+    return quillbox::WriteToStandardOutput("quillbox " QUILLBOX_VERSION "\n") ? kExitSuccess
+                                                                              : kExitFailure;
   }
   if (!options.usage_error.empty()) {
-    (void)quillbox::WriteStandardError("quillbox: " + options.usage_error + "\n\n" + kUsage);
+    quillbox::TellLine(quillbox::UsageErrorLines(options.usage_error));
     return kExitUsage;
   }
   ConsoleMessages messages;

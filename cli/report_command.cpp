@@ -1,15 +1,20 @@
-// The command-line tool's run: open every game log, then the report, and
-// hand the one report run a reader per game log, in one pass or threaded.
+// The command-line tool's run: check the names, open every game log, then
+// the report, and hand the one report run a reader per game log, in one
+// pass or threaded.
 #include "report_command.h"
 
 #include <cstdint>
 #include <memory>
 #include <utility>
 
+#include "console_messages.h"
 #include "csv_row_writer.h"
 #include "file_io.h"
 #include "game_log_reader.h"
+#include "input_source.h"
+#include "line_fields.h"
 #include "messages.h"
+#include "same_files.h"
 
 namespace quillbox {
 namespace {
@@ -19,10 +24,10 @@ namespace {
 constexpr std::size_t kReaderBlockSize = 1 << 16;
 constexpr std::size_t kWriterBufferSize = 1 << 16;
 
-// A game log opened before the run: held for sole use, not yet read.
-struct OpenGameLog {
-  std::string name;
-  std::unique_ptr<ReadableFile> file;
+// What reading one game log left to tell after its closing notice.
+struct LogOutcome {
+  bool looks_like_game_log = true;  // a line of 161 fields was seen
+  std::string read_failure;         // why the data ended early, "" when it did not
 };
 
 // The run's own notices (line-score checks and progress), passed on to the
@@ -39,87 +44,143 @@ class RunNotices : public NoticeSink {
   bool shown_;
 };
 
-// The checks of the reader's own open, without a block for every game log
-// waiting its turn: the name is acceptable, the file opens for sole use and
-// its first bytes can be read. False with the system's reason otherwise.
-bool OpenGameLogFile(const std::string& name, OpenGameLog& log, std::string& reason) {
-  log.name = name;
-  log.file = OpenAcceptedFile(name, OpenFileForReading, reason);
-  if (!log.file) return false;
-  char first = 0;
-  if (log.file->read_at(0, &first, 1, reason) < 0) {
-    if (reason.empty()) reason = kGameLogUnreadableReason;
-    log.file.reset();
-    return false;
+// The closing notices as they stand, each followed by the warning of every
+// game log it covers that does not look like one.
+class ClosingNotices : public NoticeSink {
+ public:
+  ClosingNotices(NoticeSink& messages, const std::vector<GameLogInput>& logs,
+                 const std::vector<LogOutcome>& outcomes)
+      : messages_(messages), logs_(logs), outcomes_(outcomes) {}
+  void ShowNotice(const std::string& text) override {
+    messages_.ShowNotice(text);
+    for (; told_ < outcomes_.size(); ++told_) {
+      if (outcomes_[told_].looks_like_game_log) continue;
+      messages_.ShowNotice(
+          WarningLine(logs_[told_].name, "no line has 161 fields; is it a game log?"));
+    }
   }
-  return true;
-}
+
+ private:
+  NoticeSink& messages_;
+  const std::vector<GameLogInput>& logs_;
+  const std::vector<LogOutcome>& outcomes_;
+  std::size_t told_ = 0;  // the game logs whose warnings are behind us
+};
 
 // Opens every game log in the order given; on the first that cannot be
-// opened, tells which and why and releases those already open.
-bool OpenGameLogs(const std::vector<std::string>& names, std::vector<OpenGameLog>& logs,
+// opened, tells which and why and releases those already open. An archive
+// without a game log among its members is told as a warning.
+bool OpenGameLogs(const std::vector<std::string>& names, std::vector<GameLogInput>& logs,
                   NoticeSink& messages) {
-  logs.reserve(names.size());
   for (const std::string& name : names) {
-    OpenGameLog log;
+    const std::size_t before = logs.size();
     std::string reason;
-    if (!OpenGameLogFile(name, log, reason)) {
-      messages.ShowNotice(CouldNotOpenGameLogText(name, reason));
+    if (!OpenGameLogInput(name, logs, reason)) {
+      messages.ShowNotice(FailureLine(CouldNotOpenGameLogText(name, reason)));
       logs.clear();
       return false;
     }
-    logs.push_back(std::move(log));
+    if (logs.size() == before) {
+      messages.ShowNotice(WarningLine(name, "no member is named GL*.TXT"));
+    }
   }
   return true;
 }
 
-// The rows of one game log, its records counted from 1: in one pass from its
-// first byte with a reader of its own, or on several threads, which give the
-// same rows, notices and counts. The game log is released afterwards.
-ReportCounts ReadGameLog(const Report& report, OpenGameLog& log, CsvRowWriter& writer,
-                         NoticeSink& notices, const ParallelOptions& parallel) {
-  if (parallel.threads > 1) {
-    const ReportCounts counts = ParallelRows(report, *log.file, writer, notices, parallel);
-    log.file.reset();
-    return counts;
+// The rows of one game log in one pass from its first byte, with a reader of
+// its own whose block is allocated here and released when it goes.
+ReportCounts ReadInOnePass(const Report& report, GameLogInput& log, CsvRowWriter& writer,
+                           NoticeSink& notices, LogOutcome& outcome) {
+  LineFieldCheck check;
+  std::string reason;
+  std::unique_ptr<ReadableFile> source = OnePassSource(log, check, reason);
+  if (!source) {
+    outcome.read_failure = reason;
+    return {};
   }
-  // The reader's block is allocated here and released when the reader goes.
   GameLogReader reader(kReaderBlockSize);
   // The first bytes were read when the game log was opened; should the file
-  // fail now, the reader is at its end at once and gives no record, as a
-  // failed fetch does in the programs.
-  (void)reader.open(std::move(log.file));
+  // fail now, the reader is at its end at once and gives no record, and its
+  // failure is told after the closing notice.
+  (void)reader.open(std::move(source));
   const ReportCounts counts = ReadReportRows(report, reader, writer, notices);
-  reader.close();
+  outcome.read_failure = reader.failure();
+  reader.close();  // the check has seen every byte read
+  // Data that ended early is told as such; what was read proves nothing.
+  outcome.looks_like_game_log = check.found() || !outcome.read_failure.empty();
   return counts;
+}
+
+// The rows of one game log, its records counted from 1: on several threads
+// where the file takes reads at any offset, which give the rows, notices and
+// counts of one pass, else in one pass. The game log is released afterwards.
+ReportCounts ReadGameLog(const Report& report, GameLogInput& log, CsvRowWriter& writer,
+                         NoticeSink& notices, const ParallelOptions& parallel,
+                         LogOutcome& outcome) {
+  ReportCounts counts;
+  if (parallel.threads > 1 && log.seekable) {
+    counts = ParallelRows(report, *log.file, writer, notices, parallel);
+    LineFieldCheck check;
+    CheckFromFirstByte(*log.file, check);
+    outcome.looks_like_game_log = check.found();
+  } else {
+    counts = ReadInOnePass(report, log, writer, notices, outcome);
+  }
+  log.file.reset();
+  return counts;
+}
+
+// Tells every game log whose data ended early; false when there was one.
+bool AllRead(const std::vector<GameLogInput>& logs, const std::vector<LogOutcome>& outcomes,
+             NoticeSink& messages) {
+  bool all = true;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    if (outcomes[i].read_failure.empty()) continue;
+    messages.ShowNotice(
+        FailureLine(CouldNotReadGameLogText(logs[i].name, outcomes[i].read_failure)));
+    all = false;
+  }
+  return all;
 }
 
 }  // namespace
 
 bool RunReportCommand(const ReportCommand& command, NoticeSink& messages) {
-  std::vector<OpenGameLog> logs;
+  const std::string conflict = SameFileConflict(command.game_logs, command.report_name);
+  if (!conflict.empty()) {
+    messages.ShowNotice(FailureLine(conflict));
+    return false;
+  }
+  std::vector<GameLogInput> logs;
   if (!OpenGameLogs(command.game_logs, logs, messages)) return false;
 
   CsvRowWriter writer(kWriterBufferSize);
-  const bool to_standard_output = command.report_name == kStandardOutputName;
-  const bool opened =
-      to_standard_output ? writer.open(StandardOutputFile()) : writer.open(command.report_name);
-  if (!opened) {
+  std::string reason;
+  if (!OpenReport(command.report_name, writer, reason)) {
     logs.clear();  // the game logs are released before the message
-    messages.ShowNotice(CouldNotOpenReportText(command.report_name, writer.failure()));
+    messages.ShowNotice(FailureLine(CouldNotOpenReportText(command.report_name, reason)));
     return false;
   }
 
+  std::vector<std::string> names;
+  for (const GameLogInput& log : logs) names.push_back(log.name);
+  std::vector<LogOutcome> outcomes;
+  outcomes.reserve(logs.size());
   RunNotices notices(messages, command.run_notices);
+  ClosingNotices closing(messages, logs, outcomes);
   const GameLogRows rows = [&](std::size_t index, NoticeSink& run_notices) {
-    return ReadGameLog(*command.report, logs[index], writer, run_notices, command.parallel);
+    LogOutcome& outcome = outcomes.emplace_back();
+    return ReadGameLog(*command.report, logs[index], writer, run_notices, command.parallel,
+                       outcome);
   };
-  RunReport(*command.report, command.game_logs, rows, writer, notices, messages);
+  RunReport(*command.report, names, rows, writer, notices, closing);
+  const bool all_read = AllRead(logs, outcomes, messages);
   if (writer.failed()) {
-    messages.ShowNotice(CouldNotWriteReportText(command.report_name, writer.failure()));
+    messages.ShowNotice(
+        FailureLine(CouldNotWriteReportText(command.report_name, writer.failure())));
     return false;
   }
-  return true;
+  return all_read;
 }
 
 }  // namespace quillbox

@@ -26,6 +26,12 @@ inline std::string CouldNotWriteReportText(const std::string& name, const std::s
   return "Could not write all of the report file " + name + "\n" + reason;
 }
 
+// Reading the game log `name` ended early on a failure: "Could not read all
+// of the game log " name LF reason.
+inline std::string CouldNotReadGameLogText(const std::string& name, const std::string& reason) {
+  return "Could not read all of the game log " + name + "\n" + reason;
+}
+
 // The game log opened but its first bytes could not be read, and the system
 // gave no reason.
 inline constexpr const char* kGameLogUnreadableReason = "The game log could not be read.";

@@ -30,6 +30,13 @@ void RunReport(const Report& report, std::span<const std::string> game_log_names
                NoticeSink& closing) {
   WriteReportHeader(report, writer);
   ReportCounts counts;
+  if (game_log_names.empty()) {
+    // Nothing to read (an archive without a game log): the header alone, and
+    // the counts' closing notice of a report that has one for the whole run.
+    (void)writer.close();
+    if (!report.closing_after_each_game_log) closing.ShowNotice(report.closing_text(counts, ""));
+    return;
+  }
   for (std::size_t i = 0; i < game_log_names.size(); ++i) {
     counts += rows(i, notices);
     const bool last = i + 1 == game_log_names.size();

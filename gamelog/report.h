@@ -67,7 +67,7 @@ ReportCounts ReadReportRows(const Report& report, GameLogReader& reader, CsvRowW
 // game log and returns its counts.
 using GameLogRows = std::function<ReportCounts(std::size_t index, NoticeSink& notices)>;
 
-// The whole run over `game_log_names` (at least one), in order: the header;
+// The whole run over `game_log_names` in order (none: the header alone): the header;
 // for each game log its rows by `rows`; the report closed after the last
 // one's rows; and the closing notices to `closing`, each after the report
 // was closed when it is the last. A failed write is remembered by the

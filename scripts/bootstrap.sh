@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build make g++ pkg-config
+  libarchive-dev
   googletest libgtest-dev libgmock-dev
   g++-mingw-w64-x86-64-posix
   wine64

@@ -168,7 +168,8 @@ TEST(QuillboxThreads, ThreadsTakeWholeNumbersOnly) {
     const RunResult run = dir.Run(args);
     EXPECT_EQ(run.exit_status, 2) << run;
     EXPECT_EQ(run.out, "") << run;
-    EXPECT_NE(run.err.find("Usage: quillbox"), std::string::npos) << run;
+    EXPECT_NE(run.err.find("Try 'quillbox --help' for more information.\n"), std::string::npos)
+        << run;
   }
 }
 

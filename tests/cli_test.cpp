@@ -182,13 +182,17 @@ TEST(QuillboxSeveralGameLogs, EachGameLogIsReadOnItsOwn) {
     EXPECT_TRUE(SameBytes(run.out, expected + first_rows)) << run;
   }
 
-  // An empty game log alone: the header row, 0, 0 and the share 0.000.
+  // An empty game log alone: the header row, 0, 0 and the share 0.000, and
+  // the warning that it holds no game.
   Workdir dir;
   dir.Write("empty.txt", "");
   const RunResult run = dir.Run({"comeback", "empty.txt"});
   EXPECT_EQ(run.exit_status, 0) << run;
   EXPECT_TRUE(SameBytes(run.out, HeaderOf(expected)));
-  EXPECT_EQ(run.err, "Down by 6 after 5:  0\nComebacks to win :  0\n0.000 Percent\n") << run;
+  EXPECT_EQ(run.err,
+            "Down by 6 after 5:  0\nComebacks to win :  0\n0.000 Percent\n"
+            "quillbox: warning: empty.txt: no line has 161 fields; is it a game log?\n")
+      << run;
 }
 
 // Games of a made-up season for the long runs: every game one comeback
@@ -252,7 +256,8 @@ TEST(QuillboxWriteFailure, FileSizeLimitCutsTheReportShort) {
     const RunResult run = dir.Run({c.command, "-o", "r.csv", "gl.txt"}, setup);
     EXPECT_EQ(run.exit_status, 1) << run;
     EXPECT_TRUE(SameBytes(dir.Read("r.csv"), c.full_report.substr(0, c.limit)));
-    const std::string failure = c.closing + "Could not write all of the report file r.csv\n";
+    const std::string failure =
+        c.closing + "quillbox: Could not write all of the report file r.csv: ";
     ASSERT_EQ(run.err.substr(0, failure.size()), failure) << run;
     const std::string reason = run.err.substr(failure.size());
     EXPECT_GT(reason.size(), 1u) << run;
@@ -260,17 +265,18 @@ TEST(QuillboxWriteFailure, FileSizeLimitCutsTheReportShort) {
   }
 }
 
-TEST(QuillboxWriteFailure, StandardOutputWithoutReaderIsReportedNotFatal) {
+// A reader that has gone before the first byte: the run ends at its first
+// write, quietly and with 0, and no signal ends it (SIGPIPE starts at its
+// default). More in cli_unix_test.
+TEST(QuillboxWriteFailure, StandardOutputWithoutReaderEndsTheRunQuietly) {
   Workdir dir;
   dir.CopyFixture("comeback_small.txt", "gl.txt");
   RunSetup setup;
   setup.stdout_reader_gone = true;
   const RunResult run = dir.Run({"comeback", "gl.txt"}, setup);
   EXPECT_EQ(run.signal, 0) << run;
-  EXPECT_EQ(run.exit_status, 1) << run;
-  EXPECT_EQ(run.err, std::string(kFixtures[0].closing) +
-                         "Could not write all of the report file -\nBroken pipe\n")
-      << run;
+  EXPECT_EQ(run.exit_status, 0) << run;
+  EXPECT_EQ(run.err, "") << run;
 }
 
 // A season of made-up games that reaches the odd corners of the reader and
@@ -372,7 +378,7 @@ TEST(QuillboxExitStatus, FileThatCannotBeOpenedGivesOneAndTouchesNothing) {
       {"same game log twice",
        {"comeback", "-o", "new.csv", "a.txt", "a.txt"},
        "Could not open the game log a.txt",
-       ""},
+       "The file is the game log a.txt, named before."},
       {"names after --",
        {"comeback", "-o", "new.csv", "--", "--notices"},
        "Could not open the game log --notices",
@@ -384,11 +390,11 @@ TEST(QuillboxExitStatus, FileThatCannotBeOpenedGivesOneAndTouchesNothing) {
       {"report is the game log",
        {"comeback", "-o", "a.txt", "a.txt"},
        "Could not open the report file a.txt",
-       ""},
+       "The file is the game log a.txt."},
       {"report is the second game log",
        {"schedule", "-o", "./b.txt", "a.txt", "b.txt"},
        "Could not open the report file ./b.txt",
-       ""},
+       "The file is the game log b.txt."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -402,7 +408,8 @@ TEST(QuillboxExitStatus, FileThatCannotBeOpenedGivesOneAndTouchesNothing) {
     const RunResult run = dir.Run(c.args);
     EXPECT_EQ(run.exit_status, 1) << run;
     EXPECT_EQ(run.out, "") << run;
-    const std::string first = c.message + "\n";
+    // One line: the program's name, the notice's two lines joined by ": ".
+    const std::string first = "quillbox: " + c.message + ": ";
     ASSERT_EQ(run.err.substr(0, first.size()), first) << run;
     const std::string reason = run.err.substr(first.size());
     if (!c.reason.empty()) {
@@ -417,7 +424,7 @@ TEST(QuillboxExitStatus, FileThatCannotBeOpenedGivesOneAndTouchesNothing) {
   }
 }
 
-TEST(QuillboxUsage, UsageErrorGivesTwoWithTheUsageOnStandardError) {
+TEST(QuillboxUsage, UsageErrorGivesTwoWithOneLineAndWhereToFindHelp) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -443,7 +450,8 @@ TEST(QuillboxUsage, UsageErrorGivesTwoWithTheUsageOnStandardError) {
     const RunResult run = dir.Run(c.args);
     EXPECT_EQ(run.exit_status, 2) << run;
     EXPECT_EQ(run.out, "") << run;
-    EXPECT_EQ(run.err, "quillbox: " + c.message + "\n\n" + help.out) << run;
+    EXPECT_EQ(run.err, "quillbox: " + c.message + "\nTry 'quillbox --help' for more information.\n")
+        << run;
     EXPECT_EQ(dir.Names(), std::set<std::string>{"a.txt"}) << run;
   }
 }

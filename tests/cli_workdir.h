@@ -80,14 +80,26 @@ class Workdir {
 
   // Runs the binary with `args` in the folder, standard input from /dev/null.
   RunResult Run(const std::vector<std::string>& args, const RunSetup& setup = {}) const {
+    std::vector<std::string> argv = {QUILLBOX_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Start(QUILLBOX_BIN, argv, setup);
+  }
+
+  // Runs `script` with bash in the folder, standard input from /dev/null,
+  // with $Q naming the binary: for pipes, FIFOs and redirections.
+  RunResult RunShell(const std::string& script, const RunSetup& setup = {}) const {
+    return Start("/bin/bash", {"bash", "-c", "Q='" QUILLBOX_BIN "'\n" + script}, setup);
+  }
+
+ private:
+  RunResult Start(const char* program, const std::vector<std::string>& args,
+                  const RunSetup& setup) const {
     RunResult result;
     result.folder = dir_.path().string();
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(QUILLBOX_BIN));
-    result.command = QUILLBOX_BIN;
     for (const std::string& arg : args) {
       argv.push_back(const_cast<char*>(arg.c_str()));
-      result.command += " '" + arg + "'";
+      result.command += (result.command.empty() ? "" : " ") + ("'" + arg + "'");
     }
     argv.push_back(nullptr);
 
@@ -100,7 +112,7 @@ class Workdir {
     if (setup.stdout_reader_gone) ::close(out_pipe[0]);
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) StartChild(argv, out_pipe[1], err_pipe[1], setup);
+    if (pid == 0) StartChild(program, argv, out_pipe[1], err_pipe[1], setup);
 
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
@@ -113,10 +125,9 @@ class Workdir {
     return result;
   }
 
- private:
   // In the child: only calls that are safe between fork and exec.
-  [[noreturn]] void StartChild(const std::vector<char*>& argv, int out, int err,
-                               const RunSetup& setup) const {
+  [[noreturn]] void StartChild(const char* program, const std::vector<char*>& argv, int out,
+                               int err, const RunSetup& setup) const {
     if (::chdir(dir_.path().c_str()) != 0) ::_exit(126);
     const int null_input = ::open("/dev/null", O_RDONLY);
     if (null_input < 0 || ::dup2(null_input, 0) < 0) ::_exit(126);
@@ -131,7 +142,7 @@ class Workdir {
       const struct rlimit limit = {*setup.file_size_limit, *setup.file_size_limit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
-    ::execv(QUILLBOX_BIN, argv.data());
+    ::execv(program, argv.data());
     ::_exit(127);
   }
 

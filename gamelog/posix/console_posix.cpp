@@ -23,7 +23,8 @@ void Ignore(int signal_number) {
 
 void PrepareConsoleProcess() {
   // SIGPIPE: a report piped into a program that stops reading. Ignored, the
-  // write fails with EPIPE and the tool says so.
+  // write fails with EPIPE and the tool decides what that means (it ends
+  // the run quietly).
   Ignore(SIGPIPE);
   // SIGXFSZ: a report that reaches RLIMIT_FSIZE. Ignored, the write comes
   // back short (EFBIG once nothing fits) and the tool says so.

@@ -216,17 +216,19 @@ TEST(FullDisk, RunEndsReportIsItsBeginningUserIsTold) {
             EXPECT_TRUE(IsWriteFailureNotice(notices.back(), report));
           }
         } else {
-          // Standard error: the closing notice, then the failure, each line
-          // ended by a line feed; the exit status tells that the report is
-          // incomplete.
+          // Standard error: the closing notice, then the failure on one line
+          // that names the program; the exit status tells that the report
+          // is incomplete.
           EXPECT_TRUE(ExitedWith(outcome, lost ? 1 : 0)) << Describe(argv, outcome);
           ASSERT_EQ(outcome.err.compare(0, unlimited.err.size(), unlimited.err), 0)
               << Describe(argv, outcome);
           const std::string rest = outcome.err.substr(unlimited.err.size());
           if (lost) {
-            ASSERT_FALSE(rest.empty());
-            EXPECT_EQ(rest.back(), '\n');
-            EXPECT_TRUE(IsWriteFailureNotice(rest.substr(0, rest.size() - 1), report));
+            const std::string line =
+                "quillbox: Could not write all of the report file " + report + ": ";
+            ASSERT_EQ(rest.compare(0, line.size(), line), 0) << Describe(argv, outcome);
+            EXPECT_GT(rest.size(), line.size() + 1) << Describe(argv, outcome);
+            EXPECT_EQ(rest.find('\n'), rest.size() - 1) << Describe(argv, outcome);
           } else {
             EXPECT_EQ(rest, "");
           }
