@@ -27,16 +27,11 @@ namespace {
 
 using testing::DataFile;
 using testing::Faults;
+using testing::FaultScope;
 using testing::RecordingNotices;
 using testing::SameBytes;
 using testing::ScriptedChooser;
 using testing::TempDir;
-
-// Faults arranged by one test end with it.
-struct FaultScope {
-  FaultScope() { testing::ResetFaults(); }
-  ~FaultScope() { testing::ResetFaults(); }
-};
 
 using Rows = std::vector<std::vector<std::string>>;
 

@@ -25,6 +25,7 @@ namespace {
 
 using testing::DataFile;
 using testing::Faults;
+using testing::FaultScope;
 using testing::RecordingNotices;
 using testing::SameBytes;
 using testing::ScriptedChooser;
@@ -32,11 +33,6 @@ using testing::TempDir;
 
 constexpr char kHeldElsewhere[] = "The file is being used by another process.";
 const std::string kOtherReport = "\"the other run's report\"\r\n";
-
-struct FaultScope {
-  FaultScope() { testing::ResetFaults(); }
-  ~FaultScope() { testing::ResetFaults(); }
-};
 
 // Another run, in this process: the file layer's own sole use keeps the two
 // apart as it keeps two processes apart.

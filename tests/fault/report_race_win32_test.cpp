@@ -23,17 +23,13 @@ namespace {
 
 using testing::DataFile;
 using testing::Faults;
+using testing::FaultScope;
 using testing::RecordingNotices;
 using testing::SameBytes;
 using testing::ScriptedChooser;
 using testing::TempDir;
 
 const std::string kOtherReport = "\"the other run's report\"\r\n";
-
-struct FaultScope {
-  FaultScope() { testing::ResetFaults(); }
-  ~FaultScope() { testing::ResetFaults(); }
-};
 
 // Another run, in this process, that writes its whole report into `name`.
 bool OtherRunWrites(const std::string& name, std::string& reason) {

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 #include "fault/system_faults.h"
 
@@ -33,25 +32,8 @@ int unlink(const char* name);
 
 namespace quillbox::testing {
 
-SystemFaults& Faults() {
-  static SystemFaults faults;
-  return faults;
-}
-
-void ResetFaults() { Faults() = SystemFaults{}; }
-
 std::string DiskFullReason() { return std::strerror(ENOSPC); }
 
-namespace {
-
-// Runs a one-shot hook, cleared before it runs (it may arrange the next).
-void RunOnce(std::function<void()>& hook) {
-  std::function<void()> run = std::move(hook);
-  hook = nullptr;
-  if (run) run();
-}
-
-}  // namespace
 }  // namespace quillbox::testing
 
 namespace quillbox::fault {
@@ -81,7 +63,7 @@ ssize_t write(int fd, const void* data, std::size_t size) {
 }
 
 int ftruncate(int fd, off_t length) {
-  if (std::exchange(Faults().fail_next_emptying, false)) {
+  if (testing::TakeOnce(Faults().fail_next_emptying)) {
     errno = EIO;
     return -1;
   }

@@ -4,8 +4,6 @@
 // itself is compiled here again, unchanged, with its calls pointed at them.
 #include <windows.h>
 
-#include <utility>
-
 #include "fault/system_faults.h"
 
 namespace quillbox::fault {
@@ -26,25 +24,8 @@ BOOL GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATION info
 
 namespace quillbox::testing {
 
-SystemFaults& Faults() {
-  static SystemFaults faults;
-  return faults;
-}
-
-void ResetFaults() { Faults() = SystemFaults{}; }
-
 std::string DiskFullReason() { return Reason(ERROR_DISK_FULL); }
 
-namespace {
-
-// Runs a one-shot hook, cleared before it runs (it may arrange the next).
-void RunOnce(std::function<void()>& hook) {
-  std::function<void()> run = std::move(hook);
-  hook = nullptr;
-  if (run) run();
-}
-
-}  // namespace
 }  // namespace quillbox::testing
 
 namespace quillbox::fault {
@@ -84,7 +65,7 @@ DWORD SetFilePointer(HANDLE handle, LONG low, PLONG high, DWORD method) {
 }
 
 BOOL SetEndOfFile(HANDLE handle) {
-  if (std::exchange(Faults().fail_next_emptying, false)) {
+  if (testing::TakeOnce(Faults().fail_next_emptying)) {
     SetLastError(ERROR_IO_DEVICE);
     return FALSE;
   }

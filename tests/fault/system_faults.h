@@ -44,4 +44,18 @@ void ResetFaults();
 // The system's text for its "disk full" error, as the file layer words it.
 std::string DiskFullReason();
 
+// Faults arranged by one test end with it: none when it starts, none after.
+struct FaultScope {
+  FaultScope() { ResetFaults(); }
+  ~FaultScope() { ResetFaults(); }
+  FaultScope(const FaultScope&) = delete;
+  FaultScope& operator=(const FaultScope&) = delete;
+};
+
+// For the stand-ins: runs a one-shot hook, cleared before it runs (so that
+// it may arrange the next one).
+void RunOnce(std::function<void()>& hook);
+// For the stand-ins: whether a one-shot fault is set, clearing it.
+bool TakeOnce(bool& fault);
+
 }  // namespace quillbox::testing
