@@ -1,6 +1,7 @@
 // CsvRowWriter: quotes, separators and line ends handed to a byte sink. It
-// escapes nothing and never retries: a failed or cut-short write ends that
-// one operation, is remembered, and later operations are attempted as usual.
+// escapes nothing and never retries: the first failed or cut-short write is
+// remembered and ends all writing, so what reached the file is a beginning
+// of the report.
 #include "csv_row_writer.h"
 
 #include <utility>
@@ -8,16 +9,23 @@
 namespace quillbox {
 namespace {
 
-constexpr char kQuote[] = "\"";
-constexpr char kSeparator[] = ",";
-constexpr char kRowEnd[] = "\r\n";
-// Longer values are handed over without a copy (unbuffered mode).
+constexpr std::string_view kQuote = "\"";
+constexpr std::string_view kSeparator = ",";
+constexpr std::string_view kRowEnd = "\r\n";
+// Unbuffered, a value's text longer than this is handed over without a copy
+// beside its quotes (a 1 GB field would take twice its size).
 constexpr std::size_t kLongValue = 1 << 16;
+constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 
 }  // namespace
 
-CsvRowWriter::CsvRowWriter(std::size_t buffer_size) : buffer_size_(buffer_size) {
-  buffer_.reserve(buffer_size_);
+// Both modes gather and hand over in the same way; they differ in when:
+// buffered when the buffer is full, unbuffered at the end of each operation.
+CsvRowWriter::CsvRowWriter(std::size_t buffer_size)
+    : gather_limit_(buffer_size == 0 ? kNoLimit : buffer_size),
+      long_size_(buffer_size == 0 ? kLongValue + 1 : buffer_size),
+      unbuffered_(buffer_size == 0) {
+  if (!unbuffered_) pending_.reserve(buffer_size);
 }
 
 CsvRowWriter::~CsvRowWriter() {
@@ -44,43 +52,26 @@ bool CsvRowWriter::open(std::unique_ptr<WritableFile> sink) {
     return false;
   }
   sink_ = std::move(sink);
-  buffer_.clear();
+  pending_.clear();
   return true;
 }
 
 void CsvRowWriter::write_value(std::string_view text) {
-  if (!sink_) return;  // an unopened report takes no writes
-  if (buffer_size_ == 0 && text.size() > kLongValue) {
-    // A value this long goes out as quote, text and quote: copying it next
-    // to its quotes would double the memory that it takes.
-    hand_over(kQuote, 1);
-    hand_over(text.data(), text.size());
-    hand_over(kQuote, 1);
-    return;
-  }
-  if (buffer_size_ == 0) {
-    // Quote, text and quote in one hand-over: nothing waits in the writer.
-    scratch_.assign(kQuote);
-    scratch_.append(text);
-    scratch_.append(kQuote);
-    hand_over(scratch_.data(), scratch_.size());
-    return;
-  }
-  if (buffer_.size() + text.size() + 2 <= buffer_size_) {
-    // The common case of the buffered mode: the whole value fits.
-    buffer_.push_back(kQuote[0]);
-    buffer_.append(text);
-    buffer_.push_back(kQuote[0]);
-    return;
-  }
-  emit(kQuote, 1);
-  emit(text.data(), text.size());
-  emit(kQuote, 1);
+  emit(kQuote);
+  emit(text);
+  emit(kQuote);
+  end_operation();
 }
 
-void CsvRowWriter::write_separator() { emit(kSeparator, 1); }
+void CsvRowWriter::write_separator() {
+  emit(kSeparator);
+  end_operation();
+}
 
-void CsvRowWriter::end_row() { emit(kRowEnd, 2); }
+void CsvRowWriter::end_row() {
+  emit(kRowEnd);
+  end_operation();
+}
 
 void CsvRowWriter::write_row(std::span<const std::string_view> values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -90,7 +81,10 @@ void CsvRowWriter::write_row(std::span<const std::string_view> values) {
   end_row();
 }
 
-void CsvRowWriter::write_rows(std::string_view rows) { emit(rows.data(), rows.size()); }
+void CsvRowWriter::write_rows(std::string_view rows) {
+  emit(rows);
+  end_operation();
+}
 
 bool CsvRowWriter::close() {
   if (sink_) {
@@ -102,34 +96,35 @@ bool CsvRowWriter::close() {
   return !failed();
 }
 
-void CsvRowWriter::emit(const char* data, std::size_t size) {
-  if (!sink_) return;
-  if (buffer_size_ == 0) {
-    hand_over(data, size);
-    return;
-  }
-  if (buffer_.size() + size > buffer_size_) flush();
-  if (size >= buffer_size_) {
-    hand_over(data, size);  // too big to gather: it goes out as it stands
+void CsvRowWriter::emit(std::string_view bytes) {
+  if (!sink_ || failed()) return;  // an unopened report, or one past a failure, takes no writes
+  if (bytes.size() > gather_limit_ - pending_.size()) flush();
+  if (bytes.size() >= long_size_) {
+    flush();
+    hand_over(bytes);
   } else {
-    buffer_.append(data, size);
+    pending_.append(bytes);
   }
+}
+
+void CsvRowWriter::end_operation() {
+  if (unbuffered_) flush();
 }
 
 void CsvRowWriter::flush() {
-  hand_over(buffer_.data(), buffer_.size());
-  buffer_.clear();  // bytes that could not be written are not tried again
+  hand_over(pending_);
+  pending_.clear();  // bytes that could not be written are not tried again
 }
 
-void CsvRowWriter::hand_over(const char* data, std::size_t size) {
-  if (size == 0) return;
+void CsvRowWriter::hand_over(std::string_view bytes) {
+  if (bytes.empty() || !sink_ || failed()) return;
   std::string reason;
-  const std::int64_t took = sink_->write(data, size, reason);
+  const std::int64_t took = sink_->write(bytes.data(), bytes.size(), reason);
   if (took < 0) {
     record_failure(reason);
-  } else if (static_cast<std::uint64_t>(took) < size) {
+  } else if (static_cast<std::uint64_t>(took) < bytes.size()) {
     record_failure("The write was cut short: only " + std::to_string(took) + " of " +
-                   std::to_string(size) + " bytes reached the file.");
+                   std::to_string(bytes.size()) + " bytes reached the file.");
   }
 }
 

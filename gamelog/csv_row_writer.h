@@ -2,6 +2,8 @@
 // inside a value is escaped; no byte-order mark; rows end with CR LF. By
 // default it keeps no buffer: every operation hands its bytes to the system
 // before it returns, so a crash leaves everything written so far in the file.
+// After the first failed or cut-short write it writes nothing more, so the
+// file always holds a beginning of the report, without holes.
 #pragma once
 
 #include <cstddef>
@@ -46,9 +48,9 @@ class CsvRowWriter {
   // their rows apart and the report gets them through this writer in order.
   void write_rows(std::string_view rows);
 
-  // Hands over what is buffered, sets the end of the file and releases it.
-  // Harmless on a closed writer. Returns false when any write since open
-  // failed or was cut short.
+  // Hands over what is buffered (unless a write failed), sets the end of the
+  // file and releases it. Harmless on a closed writer. Returns false when any
+  // write since open failed or was cut short.
   bool close();
 
   bool is_open() const { return sink_ != nullptr; }
@@ -58,15 +60,24 @@ class CsvRowWriter {
   const std::string& failure() const { return failure_; }
 
  private:
-  void emit(const char* data, std::size_t size);       // to the buffer or the sink
-  void hand_over(const char* data, std::size_t size);  // one write to the sink
+  // Every byte of the report passes through emit: gathered, or handed over
+  // as it stands when it is long. Nothing after the first failure.
+  void emit(std::string_view bytes);
+  // The end of one operation: the unbuffered writer hands over what it
+  // gathered, so nothing waits in the writer once an operation returns.
+  void end_operation();
   void flush();
+  void hand_over(std::string_view bytes);  // one write to the sink
   void record_failure(const std::string& reason);
 
   std::unique_ptr<WritableFile> sink_;
-  std::size_t buffer_size_;
-  std::string buffer_;   // pending bytes (buffered mode only)
-  std::string scratch_;  // quote, text, quote of one value (unbuffered mode)
+  // Gathered bytes are handed over before they would pass this many.
+  std::size_t gather_limit_;
+  // Bytes handed to emit at once from this many on go out as they stand,
+  // without a copy.
+  std::size_t long_size_;
+  bool unbuffered_;
+  std::string pending_;  // gathered bytes not yet handed over
   std::string failure_;
 };
 

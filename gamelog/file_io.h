@@ -25,9 +25,11 @@ class ReadableFile {
 class WritableFile {
  public:
   virtual ~WritableFile() = default;
-  // Hands `size` bytes to the system at the end of what was written before,
-  // in one call. Returns the number of bytes the system took (fewer than
-  // `size` is a cut-short write), or -1 on failure with the reason.
+  // Hands `size` bytes to the system at the end of what was written before.
+  // A count cut short or an interrupted call only means "more to come": it
+  // goes on until all is written or the system fails. Returns `size`; fewer
+  // (the bytes written) when the system took nothing without an error; or -1
+  // on failure with the reason (some of the bytes may have been written).
   virtual std::int64_t write(const char* data, std::size_t size, std::string& reason) = 0;
   // Sets the end of the file at the current position and releases the file
   // (called once, last). Returns false with the reason on failure.
@@ -38,10 +40,14 @@ class WritableFile {
 // system cannot take fails with its reason.
 //
 // POSIX: sole use is an exclusive flock, which keeps out every holder that
-// asks for sole use the same way. The layer never changes signal
-// dispositions, so a write past the file size limit raises SIGXFSZ, which
-// ends the process unless it ignores that signal; a program that wants such
-// a write to come back cut short ignores SIGXFSZ itself.
+// asks for sole use the same way, and a record lock (fcntl) over the whole
+// file: a file open for writing takes a write lock, refused while another
+// program holds any record lock on it; one open for reading is refused while
+// another program holds any record lock on it and takes a read lock, which
+// keeps out programs that ask for a write lock. The layer never changes
+// signal dispositions, so a write past the file size limit raises SIGXFSZ,
+// which ends the process unless it ignores that signal; a program that wants
+// such a write to fail ignores SIGXFSZ itself.
 
 // Opens an existing file for reading, shared with nobody: fails when another
 // holder has it, when it is missing, a folder or unreadable. Returns null
@@ -54,7 +60,11 @@ std::unique_ptr<ReadableFile> OpenFileForReading(const std::string& name, std::s
 // read-only file (no write permission bit at all, or the read-only
 // attribute) is refused even where the system would let a super-user write
 // it. Returns null with the system's reason on failure; the file is then as
-// it was, and one that this call created is removed again.
+// it was. A file that this call created and lost to another holder before it
+// held it (POSIX: another run opened the name in between) is left to that
+// holder; one that it holds when a later step fails is removed again on
+// POSIX, and stays empty on Windows. Nothing is ever removed by name once
+// released, so a refused open never touches a file that another run writes.
 std::unique_ptr<WritableFile> OpenFileForWriting(const std::string& name, std::string& reason);
 
 // The process's standard output as a sink (the command-line tool's "-o -").

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -197,7 +199,7 @@ TEST(CsvRowWriterHandOver, BufferedGathersUntilFullAndAtClose) {
   }
 }
 
-TEST(CsvRowWriterFailures, FirstFailureIsKeptAndLaterOperationsAreStillAttempted) {
+TEST(CsvRowWriterFailures, FirstFailureIsKeptAndNothingIsWrittenAfterIt) {
   for (std::size_t buffer_size : {std::size_t{0}, std::size_t{3}}) {
     SCOPED_TRACE(ModeName(buffer_size));
     std::shared_ptr<SinkLog> log;
@@ -208,15 +210,47 @@ TEST(CsvRowWriterFailures, FirstFailureIsKeptAndLaterOperationsAreStillAttempted
     const std::string first = writer->failure();
     EXPECT_NE(first.find("cut short"), std::string::npos) << first;
     const std::size_t attempts = log->hand_overs.size();
+    log->capacity = std::string::npos;  // room again: still nothing more goes out
     writer->write_separator();
     writer->write_value("beta");
     writer->end_row();
+    writer->write_rows("\"gamma\"\r\n");
     EXPECT_FALSE(writer->close());
-    EXPECT_GT(log->hand_overs.size(), attempts) << "later operations are attempted";
-    EXPECT_GE(log->refused_writes, 1);
-    EXPECT_EQ(writer->failure(), first) << "a later failure does not replace the first";
+    EXPECT_EQ(log->hand_overs.size(), attempts) << "no write after the first failure";
+    EXPECT_EQ(writer->failure(), first);
     EXPECT_EQ(log->bytes, "\"alph");
-    EXPECT_EQ(log->finish_calls, 1);
+    EXPECT_EQ(log->finish_calls, 1) << "the file is still ended and released";
+  }
+}
+
+// Wherever the disk fills, in either mode, the sink holds exactly the
+// beginning of the full report that fitted, and the write that failed was
+// the last one asked for: nothing after it can leave a hole.
+TEST(CsvRowWriterFailures, AnyFullDiskLeavesABeginningOfTheReport) {
+  const Rows rows = {{"Date of Game", "VTm", ""},
+                     {"20190328", "\"COL\"", std::string(70000, 'p')},
+                     {"a,b", "c\r\nd"}};
+  std::shared_ptr<SinkLog> full_log;
+  auto full = WriterToMemory(0, full_log);
+  WriteRows(*full, rows);
+  ASSERT_TRUE(full->close());
+  const std::string report = full_log->bytes;
+  for (std::size_t buffer_size : kBufferSizes) {
+    for (std::size_t room : {std::size_t{0}, std::size_t{1}, std::size_t{14}, std::size_t{15},
+                             std::size_t{40}, std::size_t{50000}, report.size() - 1}) {
+      SCOPED_TRACE(ModeName(buffer_size) + ", room for " + std::to_string(room));
+      std::shared_ptr<SinkLog> log;
+      auto writer = WriterToMemory(buffer_size, log);
+      log->capacity = room;
+      WriteRows(*writer, rows);
+      EXPECT_FALSE(writer->close());
+      EXPECT_TRUE(log->bytes == report.substr(0, room))
+          << log->bytes.size() << " bytes, not the first " << room << " of the report";
+      ASSERT_FALSE(log->hand_overs.empty());
+      log->hand_overs.pop_back();  // the one that failed or was cut short
+      EXPECT_LE(Concatenated(log->hand_overs).size(), room) << "asked again after it failed";
+      EXPECT_LE(log->refused_writes, 1);
+    }
   }
 }
 
@@ -227,7 +261,7 @@ TEST(CsvRowWriterFailures, RefusedWriteKeepsTheSystemsReason) {
   writer->write_value("a");
   writer->write_separator();
   writer->end_row();
-  EXPECT_EQ(log->hand_overs.size(), 3u);
+  EXPECT_EQ(log->hand_overs.size(), 1u) << "the refused write is not followed by others";
   EXPECT_EQ(writer->failure(), "Disk full (1)");
   EXPECT_FALSE(writer->close());
 }
@@ -381,7 +415,10 @@ TEST(CsvRowWriterOpen, NamesThatCannotBeAReportAreRefused) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "reports"));
 }
 
-TEST(CsvRowWriterFiles, WritePastTheFileSizeLimitIsCutShortAndRecorded) {
+// The system takes what fits under the limit and refuses the rest of that
+// write: the file holds the beginning of the report up to the limit, and the
+// failure is the system's reason for the refusal.
+TEST(CsvRowWriterFiles, WritePastTheFileSizeLimitKeepsTheBeginningAndTheReason) {
   TempDir dir;
   const std::string name = dir.file("report.csv");
   // "alpha", and a comma fit into 8 bytes; "beta" finds room for 2 of its 6.
@@ -390,7 +427,7 @@ TEST(CsvRowWriterFiles, WritePastTheFileSizeLimitIsCutShortAndRecorded) {
     if (!writer.open(name)) return 10;
     WriteRows(writer, {{"alpha", "beta"}, {"gamma"}});
     if (!writer.failed()) return 11;
-    if (writer.failure().find("cut short") == std::string::npos) return 12;
+    if (writer.failure() != std::strerror(EFBIG)) return 12;
     if (writer.close()) return 13;
     return 0;
   });

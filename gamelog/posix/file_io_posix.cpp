@@ -1,7 +1,7 @@
 // File layer for POSIX systems: open, pread, write, ftruncate and close, with
-// an exclusive flock standing in for a share mode of none. It never changes
-// signal dispositions: a program that wants a write past RLIMIT_FSIZE to come
-// back cut short, instead of being ended by SIGXFSZ, ignores SIGXFSZ itself.
+// an exclusive flock and a record lock standing in for a share mode of none.
+// It never changes signal dispositions: a program that wants a write past
+// RLIMIT_FSIZE to fail, instead of being ended by SIGXFSZ, ignores SIGXFSZ.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,16 +13,33 @@
 
 #include "file_io.h"
 
+// Every system call of this file goes through this name. A test build
+// compiles the file again with stand-ins of its own in place of the calls
+// (tests/fault/system_calls_posix.cpp), to meet failures at will.
+#ifndef QUILLBOX_SYSTEM_CALL
+#define QUILLBOX_SYSTEM_CALL(call) ::call
+#endif
+
 namespace quillbox {
 namespace {
 
-// flock is advisory: it keeps out every holder that asks for sole use the
-// same way (our readers and writers, in this process or another), which is
-// how sole use is had on a file system without sharing modes.
 constexpr char kHeldElsewhere[] = "The file is being used by another process.";
 
 // Largest count handed to one pread or write (ssize_t must hold the result).
 constexpr std::size_t kMaxTransfer = static_cast<std::size_t>(SSIZE_MAX);
+
+// Record locks that belong to the open file, not to the process, where the
+// system has them (Linux): closing another descriptor of the same file in
+// this process (a report refused because it is the game log) then leaves
+// the game log's lock in place, and on NFS, where flock is itself a record
+// lock of the same open file, the two do not clash.
+#if defined(F_OFD_SETLK)
+constexpr int kSetRecordLock = F_OFD_SETLK;
+constexpr int kTestRecordLock = F_OFD_GETLK;
+#else
+constexpr int kSetRecordLock = F_SETLK;
+constexpr int kTestRecordLock = F_GETLK;
+#endif
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -54,7 +71,7 @@ class Descriptor {
   // failure here: on Linux the descriptor is gone either way.
   int reset() {
     int error = 0;
-    if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR) error = errno;
+    if (fd_ >= 0 && QUILLBOX_SYSTEM_CALL(close(fd_)) != 0 && errno != EINTR) error = errno;
     fd_ = -1;
     return error;
   }
@@ -64,20 +81,88 @@ class Descriptor {
 };
 
 int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
-  return RetryInterrupted([&] { return ::open(name, flags | O_CLOEXEC | O_NOCTTY, mode); });
+  return RetryInterrupted(
+      [&] { return QUILLBOX_SYSTEM_CALL(open(name, flags | O_CLOEXEC | O_NOCTTY, mode)); });
 }
 
-// Takes the exclusive lock without waiting for it.
-bool LockForSoleUse(int fd, std::string& reason) {
-  if (RetryInterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0) return true;
-  reason = errno == EWOULDBLOCK ? kHeldElsewhere : Reason(errno);
+// A record lock of `type` over the whole file, however long it grows.
+struct flock WholeFile(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;  // l_start 0 and l_len 0: from the first byte to any end
+  return lock;
+}
+
+// Takes a record lock of `type` over the whole file without waiting. A
+// descriptor open for reading can take only a read lock, which does not keep
+// out another reader's; so for reading it first asks which lock a writer
+// would meet, and any at all, read or write, is refused.
+bool LockRecords(int fd, short type, std::string& reason) {
+  if (type == F_RDLCK) {
+    struct flock probe = WholeFile(F_WRLCK);
+    if (RetryInterrupted(
+            [&] { return QUILLBOX_SYSTEM_CALL(fcntl(fd, kTestRecordLock, &probe)); }) != 0) {
+      reason = Reason(errno);
+      return false;
+    }
+    if (probe.l_type != F_UNLCK) {
+      reason = kHeldElsewhere;
+      return false;
+    }
+  }
+  struct flock lock = WholeFile(type);
+  if (RetryInterrupted([&] { return QUILLBOX_SYSTEM_CALL(fcntl(fd, kSetRecordLock, &lock)); }) ==
+      0) {
+    return true;
+  }
+  reason = errno == EAGAIN || errno == EACCES ? kHeldElsewhere : Reason(errno);
   return false;
+}
+
+// Sole use, taken without waiting, in the two forms that programs ask for it
+// on POSIX systems, both advisory: an exclusive flock (our own readers and
+// writers, in this process or another) and a record lock over the whole file
+// (fcntl, as office programs take). `record_type` is F_WRLCK for a file open
+// for writing, F_RDLCK for one open for reading. Both locks last until the
+// descriptor is closed.
+bool LockForSoleUse(int fd, short record_type, std::string& reason) {
+  if (RetryInterrupted([&] { return QUILLBOX_SYSTEM_CALL(flock(fd, LOCK_EX | LOCK_NB)); }) != 0) {
+    reason = errno == EWOULDBLOCK ? kHeldElsewhere : Reason(errno);
+    return false;
+  }
+  return LockRecords(fd, record_type, reason);
 }
 
 bool TruncateRetrying(int fd, off_t length, std::string& reason) {
-  if (RetryInterrupted([&] { return ::ftruncate(fd, length); }) == 0) return true;
+  if (RetryInterrupted([&] { return QUILLBOX_SYSTEM_CALL(ftruncate(fd, length)); }) == 0) {
+    return true;
+  }
   reason = Reason(errno);
   return false;
+}
+
+// Writes `size` bytes to `fd`. A count cut short (a pipe whose reader is
+// slow, a signal in the middle) or an interruption only means "more to
+// come", so it goes on until all is out or the system fails. `done` gets the
+// bytes that went out, also on failure. Returns false with the reason on
+// failure; true otherwise, with `done` short of `size` only when a write took
+// nothing without an error (it is not asked again).
+bool WriteAll(int fd, const char* data, std::size_t size, std::size_t& done, std::string& reason) {
+  done = 0;
+  while (done < size) {
+    const std::size_t left = size - done;
+    const ssize_t took = RetryInterrupted([&] {
+      return QUILLBOX_SYSTEM_CALL(
+          write(fd, data + done, left < kMaxTransfer ? left : kMaxTransfer));
+    });
+    if (took < 0) {
+      reason = Reason(errno);
+      return false;
+    }
+    if (took == 0) break;
+    done += static_cast<std::size_t>(took);
+  }
+  return true;
 }
 
 class PosixReadableFile : public ReadableFile {
@@ -88,8 +173,9 @@ class PosixReadableFile : public ReadableFile {
                        std::string& reason) override {
     if (offset > static_cast<std::uint64_t>(INT64_MAX)) return 0;
     const ssize_t got = RetryInterrupted([&] {
-      return ::pread(fd_.get(), buffer, size < kMaxTransfer ? size : kMaxTransfer,
-                     static_cast<off_t>(offset));
+      return QUILLBOX_SYSTEM_CALL(pread(fd_.get(), buffer,
+                                        size < kMaxTransfer ? size : kMaxTransfer,
+                                        static_cast<off_t>(offset)));
     });
     if (got < 0) reason = Reason(errno);
     return got;
@@ -103,17 +189,11 @@ class PosixWritableFile : public WritableFile {
  public:
   PosixWritableFile(int fd, bool regular) : fd_(fd), regular_(regular) {}
 
-  // One write() per hand-over. A short count is the system's answer (a full
-  // disk, the file size limit) and goes back as it is, never completed here.
   std::int64_t write(const char* data, std::size_t size, std::string& reason) override {
-    const ssize_t took = RetryInterrupted(
-        [&] { return ::write(fd_.get(), data, size < kMaxTransfer ? size : kMaxTransfer); });
-    if (took < 0) {
-      reason = Reason(errno);
-      return -1;
-    }
-    written_ += static_cast<std::uint64_t>(took);
-    return took;
+    std::size_t done = 0;
+    const bool ok = WriteAll(fd_.get(), data, size, done, reason);
+    written_ += done;
+    return ok ? static_cast<std::int64_t>(done) : -1;
   }
 
   bool finish(std::string& reason) override {
@@ -136,23 +216,9 @@ class PosixWritableFile : public WritableFile {
 
 class StandardOutputSink : public WritableFile {
  public:
-  // Standard output may be a pipe or a terminal, where a short count only
-  // means "more to come"; so this sink goes on until all is out or it fails.
   std::int64_t write(const char* data, std::size_t size, std::string& reason) override {
     std::size_t done = 0;
-    while (done < size) {
-      const std::size_t left = size - done;
-      const ssize_t took =
-          ::write(STDOUT_FILENO, data + done, left < kMaxTransfer ? left : kMaxTransfer);
-      if (took < 0) {
-        if (errno == EINTR) continue;
-        reason = Reason(errno);
-        return -1;
-      }
-      if (took == 0) break;
-      done += static_cast<std::size_t>(took);
-    }
-    return static_cast<std::int64_t>(done);
+    return WriteAll(STDOUT_FILENO, data, size, done, reason) ? static_cast<std::int64_t>(done) : -1;
   }
   bool finish(std::string&) override { return true; }
 };
@@ -166,7 +232,7 @@ std::unique_ptr<ReadableFile> OpenFileForReading(const std::string& name, std::s
     return nullptr;
   }
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0) {
+  if (QUILLBOX_SYSTEM_CALL(fstat(fd.get(), &info)) != 0) {
     reason = Reason(errno);
     return nullptr;
   }
@@ -174,7 +240,7 @@ std::unique_ptr<ReadableFile> OpenFileForReading(const std::string& name, std::s
     reason = Reason(EISDIR);
     return nullptr;
   }
-  if (!LockForSoleUse(fd.get(), reason)) return nullptr;
+  if (!LockForSoleUse(fd.get(), F_RDLCK, reason)) return nullptr;
   return std::make_unique<PosixReadableFile>(fd.release());
 }
 
@@ -200,13 +266,11 @@ int OpenOrCreate(const char* name, bool& created) {
   return OpenRetrying(name, O_WRONLY | O_CREAT, 0666);
 }
 
-// The checks and the emptying that follow the open; false with the reason
+// The checks and the emptying that follow the lock; false with the reason
 // when the file must not be written.
 bool PrepareForWriting(int fd, bool created, bool& regular, std::string& reason) {
-  // Sole use first: a file that somebody else holds is never emptied.
-  if (!LockForSoleUse(fd, reason)) return false;
   struct stat info;
-  if (::fstat(fd, &info) != 0) {
+  if (QUILLBOX_SYSTEM_CALL(fstat(fd, &info)) != 0) {
     reason = Reason(errno);
     return false;
   }
@@ -222,6 +286,18 @@ bool PrepareForWriting(int fd, bool created, bool& regular, std::string& reason)
   return !regular || TruncateRetrying(fd, 0, reason);
 }
 
+// Removes `name` when it still names the file open on `fd`, which this call
+// holds: a name that another program has pointed elsewhere in the meantime
+// is left alone.
+void RemoveIfStillNamed(const char* name, int fd) {
+  struct stat held;
+  struct stat named;
+  if (QUILLBOX_SYSTEM_CALL(fstat(fd, &held)) != 0) return;
+  if (QUILLBOX_SYSTEM_CALL(stat(name, &named)) != 0) return;
+  if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) return;
+  (void)QUILLBOX_SYSTEM_CALL(unlink(name));  // a file that stays is an empty one
+}
+
 }  // namespace
 
 std::unique_ptr<WritableFile> OpenFileForWriting(const std::string& name, std::string& reason) {
@@ -231,11 +307,15 @@ std::unique_ptr<WritableFile> OpenFileForWriting(const std::string& name, std::s
     reason = Reason(errno);
     return nullptr;
   }
+  // Sole use first: a file that somebody else holds is never changed. That
+  // holds for one this call has just created, too: another run that opened
+  // the name before the lock was taken has it now, and it stays theirs.
+  if (!LockForSoleUse(fd.get(), F_WRLCK, reason)) return nullptr;
   bool regular = false;
   if (!PrepareForWriting(fd.get(), created, regular, reason)) {
-    // A file that this open created is removed again: a failed open leaves
-    // no trace on disk.
-    if (created) (void)::unlink(name.c_str());
+    // A file that this call created goes again, while it is still held, so a
+    // failed open leaves no trace on disk.
+    if (created) RemoveIfStillNamed(name.c_str(), fd.get());
     return nullptr;
   }
   return std::make_unique<PosixWritableFile>(fd.release(), regular);

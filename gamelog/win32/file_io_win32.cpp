@@ -7,6 +7,13 @@
 
 #include "file_io.h"
 
+// Every file function of this file goes through this name. A test build
+// compiles the file again with stand-ins of its own in place of the calls
+// (tests/fault/system_calls_win32.cpp), to meet failures at will.
+#ifndef QUILLBOX_SYSTEM_CALL
+#define QUILLBOX_SYSTEM_CALL(call) ::call
+#endif
+
 namespace quillbox {
 namespace {
 
@@ -70,7 +77,7 @@ class Handle {
   DWORD reset() {
     DWORD error = 0;
     if (valid()) {
-      if (!Quietly(error, [&] { return CloseHandle(handle_); })) {
+      if (!Quietly(error, [&] { return QUILLBOX_SYSTEM_CALL(CloseHandle(handle_)); })) {
         handle_ = INVALID_HANDLE_VALUE;
         return error;
       }
@@ -89,7 +96,8 @@ bool SeekTo(HANDLE handle, std::uint64_t offset, std::string& reason) {
   DWORD error = 0;
   const DWORD low = Quietly(error, [&] {
     SetLastError(NO_ERROR);  // INVALID_SET_FILE_POINTER is also a valid low part
-    return SetFilePointer(handle, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
+    return QUILLBOX_SYSTEM_CALL(
+        SetFilePointer(handle, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN));
   });
   if (low == INVALID_SET_FILE_POINTER && error != NO_ERROR) {
     reason = Reason(error);
@@ -104,7 +112,8 @@ bool SeekTo(HANDLE handle, std::uint64_t offset, std::string& reason) {
 bool IsReadOnly(HANDLE handle, std::string& reason) {
   BY_HANDLE_FILE_INFORMATION info{};
   DWORD error = 0;
-  if (!Quietly(error, [&] { return GetFileInformationByHandle(handle, &info); })) {
+  if (!Quietly(error,
+               [&] { return QUILLBOX_SYSTEM_CALL(GetFileInformationByHandle(handle, &info)); })) {
     reason = Reason(error);
     return true;
   }
@@ -124,7 +133,9 @@ class Win32ReadableFile : public ReadableFile {
     const DWORD asked = size < kMaxTransfer ? static_cast<DWORD>(size) : kMaxTransfer;
     DWORD got = 0;
     DWORD error = 0;
-    if (!Quietly(error, [&] { return ReadFile(handle_.get(), buffer, asked, &got, nullptr); })) {
+    if (!Quietly(error, [&] {
+          return QUILLBOX_SYSTEM_CALL(ReadFile(handle_.get(), buffer, asked, &got, nullptr));
+        })) {
       reason = Reason(error);
       return -1;
     }
@@ -135,26 +146,29 @@ class Win32ReadableFile : public ReadableFile {
   Handle handle_;
 };
 
-// Hands bytes to WriteFile on `handle`: one call per hand-over (more only for
-// a part above the largest single transfer). With `complete` set (standard
-// output, where a short count only means "more to come") it goes on until
-// all is out.
-std::int64_t WriteTo(HANDLE handle, const char* data, std::size_t size, bool complete,
-                     std::string& reason) {
-  std::size_t done = 0;
+// Writes `size` bytes to `handle`. A count cut short (a pipe, a console)
+// only means "more to come", so it goes on until all is out or the system
+// fails. `done` gets the bytes that went out, also on failure. Returns false
+// with the reason on failure; true otherwise, with `done` short of `size`
+// only when a write took nothing without an error (it is not asked again).
+bool WriteAll(HANDLE handle, const char* data, std::size_t size, std::size_t& done,
+              std::string& reason) {
+  done = 0;
   while (done < size) {
     const std::size_t left = size - done;
     const DWORD asked = left < kMaxTransfer ? static_cast<DWORD>(left) : kMaxTransfer;
     DWORD took = 0;
     DWORD error = 0;
-    if (!Quietly(error, [&] { return WriteFile(handle, data + done, asked, &took, nullptr); })) {
+    if (!Quietly(error, [&] {
+          return QUILLBOX_SYSTEM_CALL(WriteFile(handle, data + done, asked, &took, nullptr));
+        })) {
       reason = Reason(error);
-      return -1;
+      return false;
     }
+    if (took == 0) break;
     done += took;
-    if (took == 0 || (!complete && took < asked)) break;  // cut short
   }
-  return static_cast<std::int64_t>(done);
+  return true;
 }
 
 class Win32WritableFile : public WritableFile {
@@ -162,13 +176,15 @@ class Win32WritableFile : public WritableFile {
   explicit Win32WritableFile(HANDLE handle) : handle_(handle) {}
 
   std::int64_t write(const char* data, std::size_t size, std::string& reason) override {
-    return WriteTo(handle_.get(), data, size, false, reason);
+    std::size_t done = 0;
+    return WriteAll(handle_.get(), data, size, done, reason) ? static_cast<std::int64_t>(done) : -1;
   }
 
   // SetEndOfFile at the current position, then CloseHandle.
   bool finish(std::string& reason) override {
     DWORD error = 0;
-    bool ok = Quietly(error, [&] { return SetEndOfFile(handle_.get()); }) != FALSE;
+    bool ok =
+        Quietly(error, [&] { return QUILLBOX_SYSTEM_CALL(SetEndOfFile(handle_.get())); }) != FALSE;
     if (!ok) reason = Reason(error);
     const DWORD close_error = handle_.reset();
     if (ok && close_error != 0) {
@@ -190,7 +206,8 @@ class StandardOutputSink : public WritableFile {
       reason = "The program has no standard output.";
       return -1;
     }
-    return WriteTo(out, data, size, true, reason);
+    std::size_t done = 0;
+    return WriteAll(out, data, size, done, reason) ? static_cast<std::int64_t>(done) : -1;
   }
   bool finish(std::string&) override { return true; }  // standard output stays open
 };
@@ -202,8 +219,8 @@ std::unique_ptr<ReadableFile> OpenFileForReading(const std::string& name, std::s
   // Share mode 0: nobody else may open the game log while it is read, and the
   // open fails when somebody already has it open.
   Handle handle(Quietly(error, [&] {
-    return CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    return QUILLBOX_SYSTEM_CALL(CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
   }));
   if (!handle.valid()) {
     reason = Reason(error);
@@ -220,7 +237,7 @@ bool PrepareForWriting(HANDLE handle, bool created, std::string& reason) {
   if (!created && IsReadOnly(handle, reason)) return false;
   if (!SeekTo(handle, 0, reason)) return false;
   DWORD error = 0;
-  if (!Quietly(error, [&] { return SetEndOfFile(handle); })) {
+  if (!Quietly(error, [&] { return QUILLBOX_SYSTEM_CALL(SetEndOfFile(handle)); })) {
     reason = Reason(error);
     return false;
   }
@@ -234,21 +251,19 @@ std::unique_ptr<WritableFile> OpenFileForWriting(const std::string& name, std::s
   // OPEN_ALWAYS, not CREATE_ALWAYS: the file is emptied only once it is ours,
   // so a report that another program holds keeps its content.
   Handle handle(Quietly(error, [&] {
-    return CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    return QUILLBOX_SYSTEM_CALL(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
   }));
   if (!handle.valid()) {
     reason = Reason(error);
     return nullptr;
   }
   const bool created = error != ERROR_ALREADY_EXISTS;
-  if (!PrepareForWriting(handle.get(), created, reason)) {
-    (void)handle.reset();
-    // A file that this open created is removed again: a failed open leaves
-    // no trace on disk.
-    if (created) (void)Quietly(error, [&] { return DeleteFileA(name.c_str()); });
-    return nullptr;
-  }
+  // A file that this open created stays when the emptying fails: removing
+  // it by name once the handle is closed could remove the report of another
+  // run that opened the name in between, and the handle was not opened with
+  // the delete access that removing it while held would need.
+  if (!PrepareForWriting(handle.get(), created, reason)) return nullptr;
   return std::make_unique<Win32WritableFile>(handle.release());
 }
 
