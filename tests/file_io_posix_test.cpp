@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/file_io.h"
+#include "file_io.h"
 #include "support/temp_dir.h"
 
 namespace quillbox {

@@ -11,25 +11,26 @@
 #include <vector>
 
 #include "click_sequence.h"
-#include "comeback_run.h"
 #include "csv_row_writer.h"
 #include "fakes/fake_notices.h"
 #include "fakes/scripted_chooser.h"
 #include "fault/system_faults.h"
-#include "platform/file_io.h"
+#include "file_io.h"
+#include "report_programs.h"
 #include "report_test_support.h"
-#include "schedule_run.h"
 #include "support/platform_support.h"
 #include "support/temp_dir.h"
 
 namespace quillbox {
 namespace {
 
+using testing::ComebackProgram;
 using testing::DataFile;
 using testing::Faults;
 using testing::FaultScope;
 using testing::RecordingNotices;
 using testing::SameBytes;
+using testing::ScheduleProgram;
 using testing::ScriptedChooser;
 using testing::TempDir;
 

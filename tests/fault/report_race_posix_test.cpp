@@ -14,10 +14,10 @@
 #include "fakes/fake_notices.h"
 #include "fakes/scripted_chooser.h"
 #include "fault/system_faults.h"
+#include "file_io.h"
 #include "game_log_reader.h"
-#include "platform/file_io.h"
+#include "report_programs.h"
 #include "report_test_support.h"
-#include "schedule_run.h"
 #include "support/temp_dir.h"
 
 namespace quillbox {
@@ -28,6 +28,7 @@ using testing::Faults;
 using testing::FaultScope;
 using testing::RecordingNotices;
 using testing::SameBytes;
+using testing::ScheduleProgram;
 using testing::ScriptedChooser;
 using testing::TempDir;
 
