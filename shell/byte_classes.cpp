@@ -7,13 +7,25 @@
 namespace quillbox {
 namespace {
 
-constexpr std::uint8_t kQuoteMark = 1;
-constexpr std::uint8_t kStopMark = 2;
+// One bit for each mask that a byte is marked in.
+enum Mark : std::uint8_t {
+  kQuoteMark = 1,
+  kStopMark = 2,
+  kCommaMark = 4,
+  kReturnMark = 8,
+  kLineFeedMark = 16,
+  kBlankMark = 32,
+};
 
 constexpr std::array<std::uint8_t, 256> MakeMarkTable() {
   std::array<std::uint8_t, 256> table{};
   table['"'] = kQuoteMark;
-  for (const unsigned char stop : {',', '\r', '\n', '\t', '\x1a'}) table[stop] = kStopMark;
+  table[' '] = kBlankMark;
+  table[','] = kStopMark | kCommaMark;
+  table['\r'] = kStopMark | kReturnMark;
+  table['\n'] = kStopMark | kLineFeedMark;
+  table['\t'] = kStopMark;
+  table['\x1a'] = kStopMark;
   return table;
 }
 constexpr std::array<std::uint8_t, 256> kMarkOf = MakeMarkTable();
@@ -22,14 +34,19 @@ constexpr std::array<std::uint8_t, 256> kMarkOf = MakeMarkTable();
 
 void ClassifyBytesPortable(const char* data, std::size_t words, ByteMasks* masks) {
   for (std::size_t w = 0; w < words; ++w) {
-    std::uint64_t quote = 0;
-    std::uint64_t stop = 0;
+    ByteMasks marks{};
     for (unsigned i = 0; i < 64; ++i) {
       const std::uint8_t mark = kMarkOf[static_cast<unsigned char>(data[w * 64 + i])];
-      quote |= static_cast<std::uint64_t>(mark & kQuoteMark) << i;
-      stop |= static_cast<std::uint64_t>((mark & kStopMark) >> 1) << i;
+      const auto bit = [&](Mark m) { return static_cast<std::uint64_t>((mark & m) != 0) << i; };
+      marks.quote |= bit(kQuoteMark);
+      marks.stop |= bit(kStopMark);
+      marks.comma |= bit(kCommaMark);
+      marks.carriage_return |= bit(kReturnMark);
+      marks.line_feed |= bit(kLineFeedMark);
+      marks.blank |= bit(kBlankMark);
     }
-    masks[w] = {quote, stop};
+    marks.quote_parity = PrefixXor(marks.quote);
+    masks[w] = marks;
   }
 }
 

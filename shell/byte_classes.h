@@ -12,10 +12,25 @@ namespace quillbox {
 // The marks of 64 bytes: bit i stands for byte i of the word.
 struct ByteMasks {
   std::uint64_t quote;  // 34, the double quote
+  // Bit i set where bytes 0 to i of the word hold an odd number of quotes:
+  // the running parity of `quote`, from which the reader pairs the quotes.
+  std::uint64_t quote_parity;
   // The bytes that stop a run of kept bytes in an unquoted item: comma (44),
   // carriage return (13), line feed (10), tab (9) and Ctrl-Z (26).
   std::uint64_t stop;
+  std::uint64_t comma;
+  std::uint64_t carriage_return;
+  std::uint64_t line_feed;
+  std::uint64_t blank;  // 32
+
+  bool operator==(const ByteMasks&) const = default;
 };
+
+// The running parity of `bits`: bit i is the exclusive or of bits 0 to i.
+constexpr std::uint64_t PrefixXor(std::uint64_t bits) {
+  for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+  return bits;
+}
 
 // Marks `words` words of 64 bytes from `data` into masks[0 .. words - 1].
 // Reads exactly words * 64 bytes, whatever they hold.

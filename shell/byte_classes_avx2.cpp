@@ -7,31 +7,37 @@
 namespace quillbox {
 namespace {
 
-inline void Classify32(const char* p, std::uint32_t& quote, std::uint32_t& stop) {
+// The marks of the 32 bytes at `p`, bit i for byte i, into `half` of each
+// mask of `marks`.
+inline void Classify32(const char* p, unsigned half, ByteMasks& marks) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i stops =
-      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')),
-                                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
-                      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')),
-                                                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t'))),
-                                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\x1a'))));
-  quote =
-      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"'))));
-  stop = static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
+  const __m256i comma = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(','));
+  const __m256i cr = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'));
+  const __m256i lf = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'));
+  const __m256i tab_or_end = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t')),
+                                             _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\x1a')));
+  const __m256i stop = _mm256_or_si256(_mm256_or_si256(comma, cr), _mm256_or_si256(lf, tab_or_end));
+  const auto bits = [half](__m256i m) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m)))
+           << (half * 32);
+  };
+  marks.quote |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"')));
+  marks.stop |= bits(stop);
+  marks.comma |= bits(comma);
+  marks.carriage_return |= bits(cr);
+  marks.line_feed |= bits(lf);
+  marks.blank |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')));
 }
 
 }  // namespace
 
 void ClassifyBytesAvx2(const char* data, std::size_t words, ByteMasks* masks) {
   for (std::size_t w = 0; w < words; ++w) {
-    std::uint32_t low_quote;
-    std::uint32_t low_stop;
-    std::uint32_t high_quote;
-    std::uint32_t high_stop;
-    Classify32(data + w * 64, low_quote, low_stop);
-    Classify32(data + w * 64 + 32, high_quote, high_stop);
-    masks[w] = {std::uint64_t{high_quote} << 32 | low_quote,
-                std::uint64_t{high_stop} << 32 | low_stop};
+    ByteMasks marks{};
+    Classify32(data + w * 64, 0, marks);
+    Classify32(data + w * 64 + 32, 1, marks);
+    marks.quote_parity = PrefixXor(marks.quote);
+    masks[w] = marks;
   }
 }
 

@@ -10,17 +10,26 @@
 namespace quillbox {
 namespace {
 
-// Bit i set for each of the 16 bytes at `p` that is a quote, and for each
-// that stops an unquoted run.
-inline void Classify16(const char* p, std::uint32_t& quote, std::uint32_t& stop) {
+// The marks of the 16 bytes at `p`, bit i for byte i, into `part` of each
+// mask of `marks`.
+inline void Classify16(const char* p, unsigned part, ByteMasks& marks) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i stops = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
-      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
-                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\x1a'))));
-  quote = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
-  stop = static_cast<std::uint32_t>(_mm_movemask_epi8(stops));
+  const __m128i comma = _mm_cmpeq_epi8(v, _mm_set1_epi8(','));
+  const __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'));
+  const __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+  const __m128i tab_or_end = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\x1a')));
+  const __m128i stop = _mm_or_si128(_mm_or_si128(comma, cr), _mm_or_si128(lf, tab_or_end));
+  const auto bits = [part](__m128i m) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(m)))
+           << (part * 16);
+  };
+  marks.quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+  marks.stop |= bits(stop);
+  marks.comma |= bits(comma);
+  marks.carriage_return |= bits(cr);
+  marks.line_feed |= bits(lf);
+  marks.blank |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
 }
 
 bool ProcessorHasAvx2() {
@@ -32,16 +41,10 @@ bool ProcessorHasAvx2() {
 
 void ClassifyBytesSse2(const char* data, std::size_t words, ByteMasks* masks) {
   for (std::size_t w = 0; w < words; ++w) {
-    std::uint64_t quote = 0;
-    std::uint64_t stop = 0;
-    for (unsigned part = 0; part < 4; ++part) {
-      std::uint32_t q;
-      std::uint32_t s;
-      Classify16(data + w * 64 + part * 16, q, s);
-      quote |= std::uint64_t{q} << (part * 16);
-      stop |= std::uint64_t{s} << (part * 16);
-    }
-    masks[w] = {quote, stop};
+    ByteMasks marks{};
+    for (unsigned part = 0; part < 4; ++part) Classify16(data + w * 64 + part * 16, part, marks);
+    marks.quote_parity = PrefixXor(marks.quote);
+    masks[w] = marks;
   }
 }
 

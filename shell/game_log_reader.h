@@ -153,6 +153,9 @@ class GameLogReader {
   bool read_common_item(Item& item);  // the shortcut; false: use the rules
   template <typename Item>
   void read_item_by_rules(Item& item);
+  // Moves past up to `count` items of the common shape that stand whole in
+  // the block, from the marks alone; returns how many.
+  std::size_t skip_common_items(std::size_t count);
   // One step of the rules from the byte at the read position, which is never
   // at the block's end; each gives the state that the next step starts in.
   enum class ItemState : std::uint8_t;
