@@ -54,6 +54,9 @@ inline bool IsKeptUnquoted(ByteClass c) { return c <= ByteClass::kQuote; }
 constexpr std::size_t kWordBytes = 64;
 constexpr std::size_t kScanSpare = kWordBytes;
 
+// Runs of fewer fields left out are read past one item at a time.
+constexpr std::size_t kShortestSkippedRun = 4;
+
 std::size_t WordsFor(std::size_t bytes) { return (bytes + kWordBytes - 1) / kWordBytes; }
 
 ByteClassifier ClassifierFor(ItemScan scan) {
@@ -485,7 +488,8 @@ void GameLogReader::read_record(GameLogRecord& record, const FieldMask& wanted) 
     }
     auto left = static_cast<std::size_t>(run_end - n);
     while (left > 0) {
-      if (classify_ && is_open()) left -= skip_common_items(left);
+      // A short run costs less one item at a time than set up for the marks.
+      if (classify_ && left >= kShortestSkippedRun && is_open()) left -= skip_common_items(left);
       if (left == 0) break;
       read_item(dropped);
       --left;
