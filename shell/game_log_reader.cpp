@@ -165,27 +165,38 @@ bool GameLogReader::fetch() {
   return false;
 }
 
-std::size_t GameLogReader::next_marked(std::uint64_t ByteMasks::*marks, std::size_t from) const {
-  std::size_t word = from / kWordBytes;
-  const std::size_t words = WordsFor(block_length_);
-  if (word >= words) return block_length_;
-  std::uint64_t bits = masks_[word].*marks & (~std::uint64_t{0} << (from % kWordBytes));
-  while (bits == 0) {
-    if (++word == words) return block_length_;
-    bits = masks_[word].*marks;
+// The next marked byte is nearly always in the word of `from`: that case is
+// taken inline, the search through later words is not.
+template <std::uint64_t ByteMasks::*kMarks>
+inline std::size_t GameLogReader::next_marked(std::size_t from) const {
+  const std::size_t word = from / kWordBytes;
+  if (word < WordsFor(block_length_)) {
+    const std::uint64_t bits = masks_[word].*kMarks & (~std::uint64_t{0} << (from % kWordBytes));
+    if (bits != 0) return word * kWordBytes + static_cast<std::size_t>(std::countr_zero(bits));
   }
-  return word * kWordBytes + static_cast<std::size_t>(std::countr_zero(bits));
+  return next_marked_after(kMarks, word + 1);
+}
+
+std::size_t GameLogReader::next_marked_after(std::uint64_t ByteMasks::*marks,
+                                             std::size_t word) const {
+  const std::size_t words = WordsFor(block_length_);
+  for (; word < words; ++word) {
+    if (const std::uint64_t bits = masks_[word].*marks; bits != 0) {
+      return word * kWordBytes + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+  }
+  return block_length_;
 }
 
 inline std::size_t GameLogReader::next_quote(std::size_t from) const {
-  if (classify_) return next_marked(&ByteMasks::quote, from);
+  if (classify_) return next_marked<&ByteMasks::quote>(from);
   const void* quote = std::memchr(block_.data() + from, kQuoteByte, block_length_ - from);
   return quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - block_.data())
                : block_length_;
 }
 
 inline std::size_t GameLogReader::next_unquoted_stop(std::size_t from) const {
-  if (classify_) return next_marked(&ByteMasks::stop, from);
+  if (classify_) return next_marked<&ByteMasks::stop>(from);
   while (from < block_length_ && IsKeptUnquoted(ClassOf(block_[from]))) ++from;
   return from;
 }

@@ -144,7 +144,10 @@ class GameLogReader {
   // an unquoted run, at or after `from`; block_length_ when there is none.
   std::size_t next_quote(std::size_t from) const;
   std::size_t next_unquoted_stop(std::size_t from) const;
-  std::size_t next_marked(std::uint64_t ByteMasks::*marks, std::size_t from) const;
+  template <std::uint64_t ByteMasks::*kMarks>
+  std::size_t next_marked(std::size_t from) const;
+  // The first marked byte in word `word` or after it; block_length_ if none.
+  std::size_t next_marked_after(std::uint64_t ByteMasks::*marks, std::size_t word) const;
   // The item rules, once, for both a kept item (std::string) and a skipped
   // one (bytes dropped unseen); see the .cpp.
   template <typename Item>
