@@ -28,7 +28,12 @@ struct ByteMasks {
 
 // The running parity of `bits`: bit i is the exclusive or of bits 0 to i.
 constexpr std::uint64_t PrefixXor(std::uint64_t bits) {
-  for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+  bits ^= bits << 1;
+  bits ^= bits << 2;
+  bits ^= bits << 4;
+  bits ^= bits << 8;
+  bits ^= bits << 16;
+  bits ^= bits << 32;
   return bits;
 }
 
@@ -41,7 +46,8 @@ using ByteClassifier = void (*)(const char* data, std::size_t words, ByteMasks* 
 void ClassifyBytesPortable(const char* data, std::size_t words, ByteMasks* masks);
 
 // The fastest classifier that this processor runs (chosen once, at the first
-// call): AVX2 where the processor and the system have it, else SSE2 on
+// call): AVX2 (with the carry-less multiply) where the processor and the
+// system have it, else SSE2 on
 // x86-64, else the portable one.
 ByteClassifier FastestByteClassifier();
 

@@ -1,5 +1,6 @@
-// The AVX2 byte classifier, 32 bytes a compare. This file alone is built for
-// AVX2; nothing calls it unless the processor has AVX2 (byte_classes_x86.cpp).
+// The AVX2 byte classifier, 32 bytes a compare, the quote parity by one
+// carry-less multiply. This file alone is built for AVX2 and PCLMUL; nothing
+// calls it unless the processor has both (byte_classes_x86.cpp).
 #include <immintrin.h>
 
 #include "byte_classes_x86.h"
@@ -36,7 +37,11 @@ void ClassifyBytesAvx2(const char* data, std::size_t words, ByteMasks* masks) {
     ByteMasks marks{};
     Classify32(data + w * 64, 0, marks);
     Classify32(data + w * 64 + 32, 1, marks);
-    marks.quote_parity = PrefixXor(marks.quote);
+    // Multiplying by all ones without carries sums each bit into every
+    // higher one: the running parity.
+    const __m128i product = _mm_clmulepi64_si128(
+        _mm_cvtsi64_si128(static_cast<long long>(marks.quote)), _mm_set1_epi8(-1), 0);
+    marks.quote_parity = static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
     masks[w] = marks;
   }
 }

@@ -34,7 +34,7 @@ inline void Classify16(const char* p, unsigned part, ByteMasks& marks) {
 
 bool ProcessorHasAvx2() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
 }
 
 }  // namespace
