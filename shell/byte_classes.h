@@ -9,6 +9,11 @@
 
 namespace quillbox {
 
+// The bytes of one word of marks.
+constexpr std::size_t kWordBytes = 64;
+// The words that hold the marks of `bytes` bytes.
+constexpr std::size_t WordsFor(std::size_t bytes) { return (bytes + kWordBytes - 1) / kWordBytes; }
+
 // The marks of 64 bytes: bit i stands for byte i of the word.
 struct ByteMasks {
   std::uint64_t quote;  // 34, the double quote
