@@ -11,9 +11,10 @@
 //   stays there: every later item is empty and the position does not move.
 // - Block edges never change what is read: blocks are fetched by positioned
 //   reads of `block_size` bytes as they are used up.
-// - How item ends are found never changes what is read: the bit masks of a
-//   block (ItemScan::kBulk) only point the rules at the bytes that matter,
-//   and every odd byte is still decided by the rules.
+// - How item ends are found never changes what is read: with the bit masks
+//   of a block (ItemScan::kBulk), items of the common shape (a quoted text or
+//   plain bytes, then a comma or a carriage return) are found from the marked
+//   bytes alone, and every other byte is still decided by the item rules.
 // - A failed open leaves a closed reader: at_end answers true, every item is
 //   empty, close does nothing; failure() tells why.
 // - Between two items the reader holds nothing but its read position and
