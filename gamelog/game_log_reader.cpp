@@ -5,13 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace quillbox {
 namespace {
@@ -49,52 +46,26 @@ constexpr std::array<ByteClass, 256> kClassOf = MakeClassTable();
 inline ByteClass ClassOf(char byte) { return kClassOf[static_cast<unsigned char>(byte)]; }
 
 // Blanks and double quotes are ordinary bytes of an unquoted item.
-[[maybe_unused]] inline bool IsKeptUnquoted(ByteClass c) { return c <= ByteClass::kQuote; }
+inline bool IsKeptUnquoted(ByteClass c) { return c <= ByteClass::kQuote; }
 
-// The scans below look at 16 bytes at a time and so may read up to 15 bytes
-// past the data of a block; the block keeps that many spare bytes, so every
-// such read stays inside it. What they find past the data is never used.
-constexpr std::size_t kScanSpare = 16;
+// The classifiers read whole words of 64 bytes, so the last word of a block
+// may reach up to 63 bytes past its data; the block keeps that many spare
+// bytes. The marks of bytes past the data are cleared before any use.
+constexpr std::size_t kScanSpare = kWordBytes;
 
-// The first byte in [p, end) that stops a run of kept bytes in an unquoted
-// item (comma, carriage return, line feed, tab or Ctrl-Z), or `end`.
-inline const char* FindUnquotedStop(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(',');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i tab = _mm_set1_epi8('\t');
-  const __m128i sub = _mm_set1_epi8(kEndMarkerByte);
-  for (; p < end; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, cr)),
-                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, tab)),
-                                  _mm_cmpeq_epi8(v, sub)));
-    const int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return std::min(p + __builtin_ctz(static_cast<unsigned>(mask)), end);
+// Runs of fewer fields left out are read past one item at a time.
+constexpr std::size_t kShortestSkippedRun = 4;
+
+ByteClassifier ClassifierFor(ItemScan scan) {
+  switch (scan) {
+    case ItemScan::kBulk:
+      return FastestByteClassifier();
+    case ItemScan::kBulkPortable:
+      return ClassifyBytesPortable;
+    case ItemScan::kByteRules:
+      break;
   }
-  return end;
-#else
-  while (p < end && IsKeptUnquoted(ClassOf(*p))) ++p;
-  return p;
-#endif
-}
-
-// The first double quote in [p, end), or `end`.
-inline const char* FindQuote(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8(kQuoteByte);
-  for (; p < end; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, quote));
-    if (mask != 0) return std::min(p + __builtin_ctz(static_cast<unsigned>(mask)), end);
-  }
-  return end;
-#else
-  const void* quote = std::memchr(p, kQuoteByte, static_cast<std::size_t>(end - p));
-  return quote ? static_cast<const char*>(quote) : end;
-#endif
+  return nullptr;
 }
 
 // The item of skip_field: the rules run on it exactly as on a kept item, but
@@ -116,8 +87,11 @@ enum class GameLogReader::ItemState : std::uint8_t {
   kDone,           // the item has ended; nothing more is fetched for it
 };
 
-GameLogReader::GameLogReader(std::size_t block_size)
-    : block_size_(std::max<std::size_t>(block_size, 1)), block_(block_size_ + kScanSpare) {}
+GameLogReader::GameLogReader(std::size_t block_size, ItemScan scan)
+    : block_size_(std::max<std::size_t>(block_size, 1)),
+      block_(block_size_ + kScanSpare),
+      classify_(ClassifierFor(scan)),
+      masks_(classify_ ? WordsFor(block_size_) : 0) {}
 
 GameLogReader::~GameLogReader() { close(); }
 
@@ -166,6 +140,18 @@ bool GameLogReader::fetch() {
   if (got > 0) {
     assert(static_cast<std::uint64_t>(got) <= block_size_);
     block_length_ = std::min(static_cast<std::size_t>(got), block_size_);
+    if (classify_) {
+      const std::size_t words = WordsFor(block_length_);
+      classify_(block_.data(), words, masks_.data());
+      // Bytes past the data are left from earlier blocks: they mark nothing.
+      if (const std::size_t used = block_length_ % kWordBytes; used != 0) {
+        const std::uint64_t keep = (std::uint64_t{1} << used) - 1;
+        ByteMasks& last = masks_[words - 1];
+        for (std::uint64_t* marks : {&last.quote, &last.quote_parity, &last.stop, &last.comma,
+                                     &last.carriage_return, &last.line_feed, &last.blank})
+          *marks &= keep;
+      }
+    }
     return true;
   }
   ended_ = true;
@@ -174,6 +160,42 @@ bool GameLogReader::fetch() {
     record_failure(reason.empty() ? "The game log could not be read." : reason);
   }
   return false;
+}
+
+// The next marked byte is nearly always in the word of `from`: that case is
+// taken inline, the search through later words is not.
+template <std::uint64_t ByteMasks::*kMarks>
+inline std::size_t GameLogReader::next_marked(std::size_t from) const {
+  const std::size_t word = from / kWordBytes;
+  if (word < WordsFor(block_length_)) {
+    const std::uint64_t bits = masks_[word].*kMarks & (~std::uint64_t{0} << (from % kWordBytes));
+    if (bits != 0) return word * kWordBytes + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+  return next_marked_after(kMarks, word + 1);
+}
+
+std::size_t GameLogReader::next_marked_after(std::uint64_t ByteMasks::*marks,
+                                             std::size_t word) const {
+  const std::size_t words = WordsFor(block_length_);
+  for (; word < words; ++word) {
+    if (const std::uint64_t bits = masks_[word].*marks; bits != 0) {
+      return word * kWordBytes + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+  }
+  return block_length_;
+}
+
+inline std::size_t GameLogReader::next_quote(std::size_t from) const {
+  if (classify_) return next_marked<&ByteMasks::quote>(from);
+  const void* quote = std::memchr(block_.data() + from, kQuoteByte, block_length_ - from);
+  return quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - block_.data())
+               : block_length_;
+}
+
+inline std::size_t GameLogReader::next_unquoted_stop(std::size_t from) const {
+  if (classify_) return next_marked<&ByteMasks::stop>(from);
+  while (from < block_length_ && IsKeptUnquoted(ClassOf(block_[from]))) ++from;
+  return from;
 }
 
 bool GameLogReader::at_end() {
@@ -185,25 +207,26 @@ bool GameLogReader::at_end() {
 
 // Nearly every item of a game log is a quoted text or a run of plain bytes,
 // followed at once by a comma or a carriage return, all inside the current
-// block. Such an item is taken from the block in one go. Anything else
-// (leading blanks, tabs, line feeds, Ctrl-Z, bytes after a closing quote, a
-// block edge anywhere in the item or its separator) is left to the rules,
-// which then start from the same byte: nothing is consumed here unless the
-// whole item and its separator were read, so the rules stay the only place
-// where an odd input is decided.
+// block. Such an item is found from the block's marks (its end is the next
+// marked byte) and taken in one go, its bytes never looked at one by one.
+// Anything else (leading blanks, tabs, line feeds, Ctrl-Z, bytes after a
+// closing quote, a block edge anywhere in the item or its separator) is left
+// to the rules, which then start from the same byte: nothing is consumed here
+// unless the whole item and its separator were read, so the rules stay the
+// only place where an odd input is decided.
 template <typename Item>
 inline bool GameLogReader::read_common_item(Item& item) {
-  const char* const data = block_.data();
-  const char* const begin = data + index_;
-  const char* const end = data + block_length_;
+  const std::size_t begin = index_;
+  const std::size_t end = block_length_;
   if (begin == end) return false;
-  const char* text;  // the item's first byte
-  const char* stop;  // the byte after its last one
-  const char* separator;
-  switch (ClassOf(*begin)) {
+  const char* const data = block_.data();
+  std::size_t text;  // the item's first byte
+  std::size_t stop;  // the byte after its last one
+  std::size_t separator;
+  switch (ClassOf(data[begin])) {
     case ByteClass::kQuote:
       text = begin + 1;
-      stop = FindQuote(text, end);
+      stop = next_quote(text);
       if (stop == end) return false;
       separator = stop + 1;
       break;
@@ -211,22 +234,22 @@ inline bool GameLogReader::read_common_item(Item& item) {
     case ByteClass::kComma:
     case ByteClass::kReturn:
       text = begin;
-      stop = FindUnquotedStop(begin, end);
+      stop = next_unquoted_stop(begin);
       separator = stop;
       break;
     default:
       return false;
   }
-  const char* next;  // the first byte after the separator
-  if (separator < end && *separator == ',') {
+  std::size_t next;  // the first byte after the separator
+  if (separator < end && data[separator] == ',') {
     next = separator + 1;
-  } else if (separator + 1 < end && *separator == '\r') {
-    next = separator + (separator[1] == '\n' ? 2 : 1);
+  } else if (separator + 1 < end && data[separator] == '\r') {
+    next = separator + (data[separator + 1] == '\n' ? 2 : 1);
   } else {
     return false;
   }
-  item.append(text, static_cast<std::size_t>(stop - text));  // `item` is empty here
-  index_ = static_cast<std::size_t>(next - data);
+  item.append(data + text, stop - text);  // `item` is empty here
+  index_ = next;
   return true;
 }
 
@@ -234,7 +257,8 @@ template <typename Item>
 inline void GameLogReader::read_item(Item& item) {
   item.clear();
   if (!is_open()) return;
-  if (!read_common_item(item)) read_item_by_rules(item);
+  // Without marks the rules read every item, so that they measure the rest.
+  if (!classify_ || !read_common_item(item)) read_item_by_rules(item);
 }
 
 void GameLogReader::read_field(std::string& item) { read_item(item); }
@@ -314,9 +338,9 @@ inline GameLogReader::ItemState GameLogReader::step_unquoted(Item& item) {
       return ItemState::kDone;  // ends the item unconsumed; nothing after it is read
     default: {
       // A run of kept bytes goes into the item in one append.
-      const char* stop = FindUnquotedStop(data + index_, data + block_length_);
-      item.append(data + index_, static_cast<std::size_t>(stop - (data + index_)));
-      index_ = static_cast<std::size_t>(stop - data);
+      const std::size_t stop = next_unquoted_stop(index_);
+      item.append(data + index_, stop - index_);
+      index_ = stop;
       return ItemState::kUnquoted;
     }
   }
@@ -326,10 +350,9 @@ template <typename Item>
 inline GameLogReader::ItemState GameLogReader::step_quoted(Item& item) {
   // Every byte up to the next quote is kept: commas, line ends, tabs
   // and Ctrl-Z alike. A quote is never escaped, so the first one closes.
-  const char* const data = block_.data();
-  const char* quote = FindQuote(data + index_, data + block_length_);
-  item.append(data + index_, static_cast<std::size_t>(quote - (data + index_)));
-  index_ = static_cast<std::size_t>(quote - data);
+  const std::size_t quote = next_quote(index_);
+  item.append(block_.data() + index_, quote - index_);
+  index_ = quote;
   if (index_ == block_length_) return ItemState::kQuoted;  // the item goes on in the next block
   ++index_;
   return ItemState::kAfterQuote;
@@ -367,17 +390,31 @@ std::string GameLogReader::read_field() {
 }
 
 void GameLogReader::read_record(GameLogRecord& record) {
-  for (std::string& field : record.fields) read_field(field);
+  for (std::string& field : record.fields) read_item(field);
 }
 
 void GameLogReader::read_record(GameLogRecord& record, const FieldMask& wanted) {
-  for (int n = 1; n <= GameLogRecord::kFieldCount; ++n) {
+  DroppedItem dropped;
+  for (int n = 1; n <= GameLogRecord::kFieldCount;) {
     if (wanted.wants(n)) {
-      read_field(record.field(n));
-    } else {
-      record.field(n).clear();
-      skip_field();
+      read_item(record.field(n++));
+      continue;
     }
+    // A run of fields left out: skipped together from the marks as far as
+    // they are of the common shape, the rest one by one.
+    int run_end = n;
+    while (run_end <= GameLogRecord::kFieldCount && !wanted.wants(run_end)) {
+      record.field(run_end++).clear();
+    }
+    auto left = static_cast<std::size_t>(run_end - n);
+    while (left > 0) {
+      // A short run costs less one item at a time than set up for the marks.
+      if (classify_ && left >= kShortestSkippedRun && is_open()) left -= skip_common_items(left);
+      if (left == 0) break;
+      read_item(dropped);
+      --left;
+    }
+    n = run_end;
   }
 }
 

@@ -11,6 +11,10 @@
 //   stays there: every later item is empty and the position does not move.
 // - Block edges never change what is read: blocks are fetched by positioned
 //   reads of `block_size` bytes as they are used up.
+// - How item ends are found never changes what is read: with the bit masks
+//   of a block (ItemScan::kBulk), items of the common shape (a quoted text or
+//   plain bytes, then a comma or a carriage return) are found from the marked
+//   bytes alone, and every other byte is still decided by the item rules.
 // - A failed open leaves a closed reader: at_end answers true, every item is
 //   empty, close does nothing; failure() tells why.
 // - Between two items the reader holds nothing but its read position and
@@ -27,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_classes.h"
 #include "file_io.h"
 
 namespace quillbox {
@@ -68,12 +73,21 @@ class FieldMask {
   std::array<bool, GameLogRecord::kFieldCount> wanted_{};
 };
 
+// How a reader finds where items end.
+enum class ItemScan : std::uint8_t {
+  kBulk,          // from bit masks of each block, made by this processor's fastest classifier
+  kBulkPortable,  // from the same masks, made by the portable classifier
+  kByteRules,     // by the item rules alone, one byte at a time (the measure for the others)
+};
+
 class GameLogReader {
  public:
   static constexpr std::size_t kDefaultBlockSize = 128;
 
-  // A closed reader that will fetch `block_size` bytes (at least 1) at a time.
-  explicit GameLogReader(std::size_t block_size = kDefaultBlockSize);
+  // A closed reader that will fetch `block_size` bytes (at least 1) at a time
+  // and find item ends as `scan` says; every scan reads the same items.
+  explicit GameLogReader(std::size_t block_size = kDefaultBlockSize,
+                         ItemScan scan = ItemScan::kBulk);
   ~GameLogReader();
   GameLogReader(const GameLogReader&) = delete;
   GameLogReader& operator=(const GameLogReader&) = delete;
@@ -127,6 +141,14 @@ class GameLogReader {
 
  private:
   bool fetch();  // next block at the read position; false at end or failure
+  // The index in the block of the first quote, or the first byte that stops
+  // an unquoted run, at or after `from`; block_length_ when there is none.
+  std::size_t next_quote(std::size_t from) const;
+  std::size_t next_unquoted_stop(std::size_t from) const;
+  template <std::uint64_t ByteMasks::*kMarks>
+  std::size_t next_marked(std::size_t from) const;
+  // The first marked byte in word `word` or after it; block_length_ if none.
+  std::size_t next_marked_after(std::uint64_t ByteMasks::*marks, std::size_t word) const;
   // The item rules, once, for both a kept item (std::string) and a skipped
   // one (bytes dropped unseen); see the .cpp.
   template <typename Item>
@@ -135,6 +157,9 @@ class GameLogReader {
   bool read_common_item(Item& item);  // the shortcut; false: use the rules
   template <typename Item>
   void read_item_by_rules(Item& item);
+  // Moves past up to `count` items of the common shape that stand whole in
+  // the block, from the marks alone; returns how many.
+  std::size_t skip_common_items(std::size_t count);
   // One step of the rules from the byte at the read position, which is never
   // at the block's end; each gives the state that the next step starts in.
   enum class ItemState : std::uint8_t;
@@ -150,6 +175,8 @@ class GameLogReader {
   std::unique_ptr<ReadableFile> source_;
   std::size_t block_size_;         // bytes asked for by each fetch
   std::vector<char> block_;        // the current block, and spare bytes for scans
+  ByteClassifier classify_;        // null: the rules alone, byte by byte
+  std::vector<ByteMasks> masks_;   // the marks of block_, a word per 64 bytes
   std::uint64_t block_start_ = 0;  // file offset of block_[0]
   std::size_t block_length_ = 0;   // bytes fetched into block_
   std::size_t index_ = 0;          // the read position within block_

@@ -34,10 +34,13 @@ std::vector<std::string> ItemsUntilEnd(GameLogReader& reader) {
   return items;
 }
 
+constexpr ItemScan kScans[] = {ItemScan::kBulk, ItemScan::kBulkPortable, ItemScan::kByteRules};
+
 // Reads `bytes` item by item with blocks of `block_size`; also checks that
 // the end, once reached, stays: empty items and at_end true.
-std::vector<std::string> ReadItems(const std::string& bytes, std::size_t block_size) {
-  GameLogReader reader(block_size);
+std::vector<std::string> ReadItems(const std::string& bytes, std::size_t block_size,
+                                   ItemScan scan = ItemScan::kBulk) {
+  GameLogReader reader(block_size, scan);
   EXPECT_TRUE(reader.open(MakeMemoryFile(bytes)));
   std::vector<std::string> items = ItemsUntilEnd(reader);
   EXPECT_EQ(reader.read_field(), "");
@@ -56,8 +59,11 @@ struct ItemCase {
 void ExpectItems(const std::vector<ItemCase>& cases) {
   for (const ItemCase& c : cases) {
     for (std::size_t block_size : kBlockSizes) {
-      SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block_size));
-      EXPECT_EQ(ReadItems(c.bytes, block_size), c.items);
+      for (const ItemScan scan : kScans) {
+        SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block_size) + ", scan " +
+                     std::to_string(static_cast<int>(scan)));
+        EXPECT_EQ(ReadItems(c.bytes, block_size, scan), c.items);
+      }
     }
   }
 }
@@ -231,8 +237,11 @@ TEST(GameLogReaderBlocks, RandomInputsReadAsTheRulesSayWhateverTheBlockSize) {
     }
     const std::vector<std::string> expected = ReferenceItems(bytes);
     for (std::size_t block_size : kBlockSizes) {
-      ASSERT_EQ(ReadItems(bytes, block_size), expected)
-          << "blocks of " << block_size << ", bytes: " << ::testing::PrintToString(bytes);
+      for (const ItemScan scan : kScans) {
+        ASSERT_EQ(ReadItems(bytes, block_size, scan), expected)
+            << "blocks of " << block_size << ", scan " << static_cast<int>(scan)
+            << ", bytes: " << ::testing::PrintToString(bytes);
+      }
     }
   }
 }

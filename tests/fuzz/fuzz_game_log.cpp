@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_classes.h"
 #include "comeback_report.h"
 #include "csv_row_writer.h"
 #include "file_io.h"
@@ -134,9 +135,10 @@ struct ReadResult {
 // ends), items are made of the log's own bytes and never more of them than
 // the log holds, the fetches follow each other, and the end is final.
 ReadResult ReadAll(std::string_view log, std::size_t block_size, std::uint64_t fail_at,
-                   const FieldMask& wanted = FieldMask(), std::uint64_t stop = UINT64_MAX) {
+                   const FieldMask& wanted = FieldMask(), std::uint64_t stop = UINT64_MAX,
+                   quillbox::ItemScan scan = quillbox::ItemScan::kBulk) {
   ReadResult result;
-  GameLogReader reader(block_size);
+  GameLogReader reader(block_size, scan);
   const bool opened = reader.open(std::make_unique<CheckedSource>(log, fail_at, &result.fetches));
   FUZZ_CHECK(opened || fail_at < block_size);
   if (stop != UINT64_MAX) reader.stop_at(stop);
@@ -345,6 +347,41 @@ void CheckSchedule(std::string_view log, std::size_t block_size, std::size_t rec
   FUZZ_CHECK(full.sink.bytes == plain.sink.bytes.substr(0, room));
 }
 
+// The bulk scans (marks from this processor's classifier, and from the
+// portable one) read exactly what the rules read byte by byte: the same
+// records, starting at the same positions, with every field and with fields
+// left out, at this block size and at the programs' and the tool's. And
+// every classifier here marks the log's bytes as the portable one does.
+void CheckBulkScans(std::string_view log, std::size_t block_size, const FieldMask& some) {
+  using quillbox::ItemScan;
+  // Few fields and long runs left out between them, as the reports read.
+  FieldMask sparse(std::initializer_list<int>{});
+  for (int n = 1; n <= GameLogRecord::kFieldCount; ++n) {
+    if ((n * 7 + static_cast<int>(block_size)) % 23 == 0) sparse.add(n);
+  }
+  for (const std::size_t size : {block_size, GameLogReader::kDefaultBlockSize, kWholeBlockSize}) {
+    for (const FieldMask& wanted : {FieldMask(), some, sparse}) {
+      const ReadResult rules =
+          ReadAll(log, size, UINT64_MAX, wanted, UINT64_MAX, ItemScan::kByteRules);
+      for (const ItemScan scan : {ItemScan::kBulk, ItemScan::kBulkPortable}) {
+        const ReadResult bulk = ReadAll(log, size, UINT64_MAX, wanted, UINT64_MAX, scan);
+        FUZZ_CHECK(bulk.starts == rules.starts);
+        FUZZ_CHECK(SameRecords(bulk.records, rules.records));
+      }
+    }
+  }
+  const std::size_t words = (log.size() + 63) / 64;
+  std::string padded(log);
+  padded.resize(words * 64, '\0');
+  std::vector<quillbox::ByteMasks> expected(words);
+  quillbox::ClassifyBytesPortable(padded.data(), words, expected.data());
+  for (const quillbox::NamedClassifier& classifier : quillbox::ByteClassifiersHere()) {
+    std::vector<quillbox::ByteMasks> masks(words);
+    classifier.classify(padded.data(), words, masks.data());
+    FUZZ_CHECK(masks == expected);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -367,6 +404,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int n = 1; n <= GameLogRecord::kFieldCount; ++n) {
     if ((n * 37 + data[0]) % 5 < 2) some.add(n);
   }
+  CheckBulkScans(log, block_size, some);
   const ReadResult masked = ReadAll(log, block_size, UINT64_MAX, some);
   FUZZ_CHECK(masked.starts == read.starts);
   for (std::size_t i = 0; i < masked.records.size(); ++i) {
