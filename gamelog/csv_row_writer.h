@@ -60,9 +60,13 @@ class CsvRowWriter {
   const std::string& failure() const { return failure_; }
 
  private:
-  // Every byte of the report passes through emit: gathered, or handed over
-  // as it stands when it is long. Nothing after the first failure.
+  // Every byte of the report passes through emit or gather_row: gathered,
+  // or handed over as it stands when it is long. Nothing after the first
+  // failure.
   void emit(std::string_view bytes);
+  // The buffered writer's row in one go, formed straight in the buffer;
+  // false (nothing done) when the row is longer than the whole buffer.
+  bool gather_row(std::span<const std::string_view> values);
   // The end of one operation: the unbuffered writer hands over what it
   // gathered, so nothing waits in the writer once an operation returns.
   void end_operation();
@@ -71,13 +75,15 @@ class CsvRowWriter {
   void record_failure(const std::string& reason);
 
   std::unique_ptr<WritableFile> sink_;
-  // Gathered bytes are handed over before they would pass this many.
+  // Gathered bytes are handed over before they would pass this many: the
+  // buffer's size, or for the unbuffered writer room for one operation.
   std::size_t gather_limit_;
   // Bytes handed to emit at once from this many on go out as they stand,
   // without a copy.
   std::size_t long_size_;
   bool unbuffered_;
-  std::string pending_;  // gathered bytes not yet handed over
+  std::unique_ptr<char[]> pending_;  // gather_limit_ bytes
+  std::size_t pending_size_ = 0;     // gathered bytes not yet handed over
   std::string failure_;
 };
 

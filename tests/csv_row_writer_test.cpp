@@ -36,10 +36,25 @@ std::string ModeName(std::size_t buffer_size) {
   return buffer_size == 0 ? "unbuffered" : "buffer of " + std::to_string(buffer_size);
 }
 
-// The calling order of the report runs: value, then separator and value for
-// each further value, then the row end.
-void WriteRows(CsvRowWriter& writer, const Rows& rows) {
+// How a test hands its rows to the writer: both give the same bytes, and
+// the same write failures, in every mode.
+enum class RowCalls {
+  kValueByValue,  // value, then separator and value for each further value, then the row end
+  kWholeRows,     // write_row, which the buffered writer forms in place
+};
+constexpr RowCalls kRowCalls[] = {RowCalls::kValueByValue, RowCalls::kWholeRows};
+
+std::string CallsName(RowCalls calls) {
+  return calls == RowCalls::kValueByValue ? "value by value" : "whole rows";
+}
+
+void WriteRows(CsvRowWriter& writer, const Rows& rows, RowCalls calls = RowCalls::kValueByValue) {
   for (const auto& row : rows) {
+    if (calls == RowCalls::kWholeRows) {
+      const std::vector<std::string_view> values(row.begin(), row.end());
+      writer.write_row(values);
+      continue;
+    }
     for (std::size_t k = 0; k < row.size(); ++k) {
       if (k > 0) writer.write_separator();
       writer.write_value(row[k]);
@@ -127,14 +142,16 @@ TEST(CsvRowWriterBytes, ValuesAreQuotedAndNothingInsideIsChanged) {
   };
   for (const BytesCase& c : cases) {
     for (std::size_t buffer_size : kBufferSizes) {
-      SCOPED_TRACE(std::string(c.name) + ", " + ModeName(buffer_size));
-      std::shared_ptr<SinkLog> log;
-      auto writer = WriterToMemory(buffer_size, log);
-      WriteRows(*writer, c.rows);
-      EXPECT_TRUE(writer->close());
-      EXPECT_EQ(log->bytes, c.bytes);
-      EXPECT_EQ(log->finish_calls, 1);
-      EXPECT_FALSE(writer->failed());
+      for (RowCalls calls : kRowCalls) {
+        SCOPED_TRACE(std::string(c.name) + ", " + ModeName(buffer_size) + ", " + CallsName(calls));
+        std::shared_ptr<SinkLog> log;
+        auto writer = WriterToMemory(buffer_size, log);
+        WriteRows(*writer, c.rows, calls);
+        EXPECT_TRUE(writer->close());
+        EXPECT_EQ(log->bytes, c.bytes);
+        EXPECT_EQ(log->finish_calls, 1);
+        EXPECT_FALSE(writer->failed());
+      }
     }
   }
 }
@@ -172,31 +189,32 @@ TEST(CsvRowWriterHandOver, UnbufferedHandsEachOperationOverBeforeReturning) {
 
 TEST(CsvRowWriterHandOver, BufferedGathersUntilFullAndAtClose) {
   const Rows rows = {{"alpha", "beta"}, {"gamma", "", "delta"}, {std::string(40, 'x')}};
-  for (std::size_t buffer_size : {std::size_t{4}, std::size_t{10}, std::size_t{1000}}) {
-    SCOPED_TRACE(ModeName(buffer_size));
-    std::shared_ptr<SinkLog> plain_log;
-    auto plain = WriterToMemory(0, plain_log);
-    WriteRows(*plain, rows);
-    ASSERT_TRUE(plain->close());
+  for (std::size_t buffer_size : {std::size_t{4}, std::size_t{10}, std::size_t{1000}})
+    for (RowCalls calls : kRowCalls) {
+      SCOPED_TRACE(ModeName(buffer_size) + ", " + CallsName(calls));
+      std::shared_ptr<SinkLog> plain_log;
+      auto plain = WriterToMemory(0, plain_log);
+      WriteRows(*plain, rows);
+      ASSERT_TRUE(plain->close());
 
-    std::shared_ptr<SinkLog> log;
-    auto writer = WriterToMemory(buffer_size, log);
-    writer->write_value("ab");
-    EXPECT_TRUE(log->hand_overs.empty()) << "four bytes wait while they fit";
-    WriteRows(*writer, rows);
-    EXPECT_TRUE(writer->close());
-    EXPECT_EQ(log->bytes, "\"ab\"" + plain_log->bytes);
-    EXPECT_EQ(Concatenated(log->hand_overs), log->bytes);
-    for (const std::string& part : log->hand_overs) {
-      // Only a value's text too big for the buffer goes out beyond its size.
-      if (part.size() > buffer_size) {
-        EXPECT_TRUE(IsValueOf(rows, part)) << "hand-over of " << part.size() << ": " << part;
+      std::shared_ptr<SinkLog> log;
+      auto writer = WriterToMemory(buffer_size, log);
+      writer->write_value("ab");
+      EXPECT_TRUE(log->hand_overs.empty()) << "four bytes wait while they fit";
+      WriteRows(*writer, rows, calls);
+      EXPECT_TRUE(writer->close());
+      EXPECT_EQ(log->bytes, "\"ab\"" + plain_log->bytes);
+      EXPECT_EQ(Concatenated(log->hand_overs), log->bytes);
+      for (const std::string& part : log->hand_overs) {
+        // Only a value's text too big for the buffer goes out beyond its size.
+        if (part.size() > buffer_size) {
+          EXPECT_TRUE(IsValueOf(rows, part)) << "hand-over of " << part.size() << ": " << part;
+        }
+      }
+      if (buffer_size == 1000) {
+        EXPECT_EQ(log->hand_overs.size(), 1u) << "all of it at close";
       }
     }
-    if (buffer_size == 1000) {
-      EXPECT_EQ(log->hand_overs.size(), 1u) << "all of it at close";
-    }
-  }
 }
 
 TEST(CsvRowWriterFailures, FirstFailureIsKeptAndNothingIsWrittenAfterIt) {
@@ -237,20 +255,22 @@ TEST(CsvRowWriterFailures, AnyFullDiskLeavesABeginningOfTheReport) {
   const std::string report = full_log->bytes;
   for (std::size_t buffer_size : kBufferSizes) {
     for (std::size_t room : {std::size_t{0}, std::size_t{1}, std::size_t{14}, std::size_t{15},
-                             std::size_t{40}, std::size_t{50000}, report.size() - 1}) {
-      SCOPED_TRACE(ModeName(buffer_size) + ", room for " + std::to_string(room));
-      std::shared_ptr<SinkLog> log;
-      auto writer = WriterToMemory(buffer_size, log);
-      log->capacity = room;
-      WriteRows(*writer, rows);
-      EXPECT_FALSE(writer->close());
-      EXPECT_TRUE(log->bytes == report.substr(0, room))
-          << log->bytes.size() << " bytes, not the first " << room << " of the report";
-      ASSERT_FALSE(log->hand_overs.empty());
-      log->hand_overs.pop_back();  // the one that failed or was cut short
-      EXPECT_LE(Concatenated(log->hand_overs).size(), room) << "asked again after it failed";
-      EXPECT_LE(log->refused_writes, 1);
-    }
+                             std::size_t{40}, std::size_t{50000}, report.size() - 1})
+      for (RowCalls calls : kRowCalls) {
+        SCOPED_TRACE(ModeName(buffer_size) + ", room for " + std::to_string(room) + ", " +
+                     CallsName(calls));
+        std::shared_ptr<SinkLog> log;
+        auto writer = WriterToMemory(buffer_size, log);
+        log->capacity = room;
+        WriteRows(*writer, rows, calls);
+        EXPECT_FALSE(writer->close());
+        EXPECT_TRUE(log->bytes == report.substr(0, room))
+            << log->bytes.size() << " bytes, not the first " << room << " of the report";
+        ASSERT_FALSE(log->hand_overs.empty());
+        log->hand_overs.pop_back();  // the one that failed or was cut short
+        EXPECT_LE(Concatenated(log->hand_overs).size(), room) << "asked again after it failed";
+        EXPECT_LE(log->refused_writes, 1);
+      }
   }
 }
 
