@@ -51,11 +51,13 @@ Options:
       --notices        write every notice of the program to standard error
                        (line-score checks, progress), not just the closing
                        notice
-      --threads N      read each game log on N threads at once (1: in one
-                       pass from its first byte); the report and the notices
-                       are the same for every N; pipes, FIFOs and archive
-                       members are always read in one pass; default: the
-                       processors there are, at most 8
+      --threads N      read the game logs on N threads at once, one pool for
+                       all of them (1: each in one pass from its first
+                       byte); never more threads than the processors there
+                       are; the report and the notices are the same for
+                       every N; pipes, FIFOs and archive members are always
+                       read in one pass; default: the processors there are,
+                       at most 8
   -h, --help           write this text to standard output and exit
       --version        write the version to standard output and exit
       --               ends the options: every later argument is a name
@@ -188,6 +190,10 @@ Options ParseArguments(int argc, char** argv) {
       UsageError(options, "unknown option '" + std::string(arg) + "'");
     }
   }
+  // However many are asked for, no more reading threads than the process
+  // has processors to run them on; one is the one-pass path.
+  options.run.parallel.threads =
+      quillbox::ReadingThreads(options.run.parallel.threads, std::thread::hardware_concurrency());
   if (options.run.report == nullptr) UsageError(options, "no command given");
   if (options.run.game_logs.empty()) UsageError(options, "no game log given");
   return options;

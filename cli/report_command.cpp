@@ -111,15 +111,34 @@ ReportCounts ReadInOnePass(const Report& report, GameLogInput& log, CsvRowWriter
   return counts;
 }
 
-// The rows of one game log, its records counted from 1: on several threads
-// where the file takes reads at any offset, which give the rows, notices and
-// counts of one pass, else in one pass. The game log is released afterwards.
-ReportCounts ReadGameLog(const Report& report, GameLogInput& log, CsvRowWriter& writer,
-                         NoticeSink& notices, const ParallelOptions& parallel,
+// The one pool of reading threads of a run on several threads, for the game
+// logs that take reads at any offset; null when every game log is read in
+// one pass.
+std::unique_ptr<ParallelReading> StartParallelReading(const Report& report,
+                                                      const std::vector<GameLogInput>& logs,
+                                                      const ParallelOptions& parallel) {
+  if (parallel.threads <= 1) return nullptr;
+  std::vector<ReadableFile*> files;
+  bool any = false;
+  for (const GameLogInput& log : logs) {
+    files.push_back(log.seekable ? log.file.get() : nullptr);
+    any = any || log.seekable;
+  }
+  if (!any) return nullptr;
+  return std::make_unique<ParallelReading>(report, std::move(files), parallel);
+}
+
+// The rows of game log `index`, its records counted from 1: on the pool's
+// threads where the file takes reads at any offset, which give the rows,
+// notices and counts of one pass, else in one pass. The game log is
+// released afterwards.
+ReportCounts ReadGameLog(const Report& report, std::vector<GameLogInput>& logs, std::size_t index,
+                         CsvRowWriter& writer, NoticeSink& notices, ParallelReading* parallel,
                          LogOutcome& outcome) {
+  GameLogInput& log = logs[index];
   ReportCounts counts;
-  if (parallel.threads > 1 && log.seekable) {
-    counts = ParallelRows(report, *log.file, writer, notices, parallel);
+  if (parallel != nullptr && log.seekable) {
+    counts = parallel->rows(index, writer, notices);
     LineFieldCheck check;
     CheckFromFirstByte(*log.file, check);
     outcome.looks_like_game_log = check.found();
@@ -168,10 +187,11 @@ bool RunReportCommand(const ReportCommand& command, NoticeSink& messages) {
   outcomes.reserve(logs.size());
   RunNotices notices(messages, command.run_notices);
   ClosingNotices closing(messages, logs, outcomes);
+  const std::unique_ptr<ParallelReading> parallel =
+      StartParallelReading(*command.report, logs, command.parallel);
   const GameLogRows rows = [&](std::size_t index, NoticeSink& run_notices) {
     LogOutcome& outcome = outcomes.emplace_back();
-    return ReadGameLog(*command.report, logs[index], writer, run_notices, command.parallel,
-                       outcome);
+    return ReadGameLog(*command.report, logs, index, writer, run_notices, parallel.get(), outcome);
   };
   RunReport(*command.report, names, rows, writer, notices, closing);
   const bool all_read = AllRead(logs, outcomes, messages);

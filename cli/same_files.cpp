@@ -2,8 +2,8 @@
 #include "same_files.h"
 
 #include "input_source.h"
-#include "stream_io.h"
 #include "report_output.h"
+#include "stream_io.h"
 
 namespace quillbox {
 namespace {
