@@ -90,6 +90,17 @@ TEST(QuillboxThreads, SameReportNoticesAndStatusAsOneThread) {
 
   const std::vector<std::string> every_log = {"GL1.txt", "GL2.txt", "GL3.txt", "GL4.txt",
                                               "GL5.txt"};
+  // Many short game logs, the odd ones among them: the pool reads ahead
+  // across several while one is merged.
+  std::vector<std::string> many_logs;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "GLM" + std::to_string(i) + ".txt";
+    dir.Write(name, Season(20 + i, 3 + i % 7));
+    many_logs.push_back(name);
+    if (i % 4 == 1) many_logs.push_back(every_log[static_cast<std::size_t>(i / 4)]);
+  }
+  dir.Write("empty.txt", "");
+  many_logs.insert(many_logs.begin() + 3, "empty.txt");
   struct Case {
     const char* name;
     const Report& report;
@@ -102,6 +113,8 @@ TEST(QuillboxThreads, SameReportNoticesAndStatusAsOneThread) {
       {"schedule, the short line first", ScheduleReport(), {"GL4.txt", "GL1.txt"}, true},
       {"comeback, closing notice only", ComebackReport(), {"GL2.txt", "GL1.txt"}, false},
       {"a game log that is missing", ScheduleReport(), {"GL1.txt", "missing.txt"}, false},
+      {"schedule, many game logs", ScheduleReport(), many_logs, true},
+      {"comeback, many game logs", ComebackReport(), many_logs, true},
   };
   for (const Case& c : cases) {
     const Outcome one = RunIn(dir, c.report, c.logs, c.run_notices, ParallelOptions{1});

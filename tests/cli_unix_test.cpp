@@ -311,6 +311,32 @@ TEST(QuillboxZip, ArchiveGivesTheReportOfItsGameLogsInNameOrder) {
       << all;
 }
 
+// The pool of reading threads passes over the game logs that are read in
+// one pass (a pipe, archive members) among files, reading ahead past them:
+// the same report, notices and status as one thread.
+TEST(QuillboxZip, PipesAndMembersAmongFilesGiveTheReportOfOneThread) {
+  Workdir dir;
+  dir.Write("GL1.txt", Season(11, 2001, 500));
+  dir.Write("GL2.txt", Season(12, 2002, 300));
+  dir.Write("GL3.txt", Season(13, 2003, 400));
+  dir.Write("piped.txt", Season(14, 2004, 200));
+  dir.Write("seasons.zip",
+            ZipOf({{"GL2005.TXT", Season(15, 2005, 250)}, {"GL2006.TXT", Season(16, 2006, 90)}}));
+  for (const std::string command : {"comeback", "schedule"}) {
+    const std::string run = "cat piped.txt | \"$Q\" " + command +
+                            " --notices GL1.txt seasons.zip GL2.txt - GL3.txt --threads ";
+    const RunResult one = dir.RunShell(run + "1");
+    ASSERT_EQ(one.exit_status, 0) << one;
+    for (const char* threads : {"2", "4"}) {
+      SCOPED_TRACE(command + ", threads " + threads);
+      const RunResult some = dir.RunShell(run + threads);
+      EXPECT_EQ(some.exit_status, 0) << some;
+      EXPECT_TRUE(SameBytes(some.out, one.out)) << some;
+      EXPECT_EQ(some.err, one.err) << some;
+    }
+  }
+}
+
 TEST(QuillboxZip, ArchiveThatCannotBeReadIsToldAndFails) {
   Workdir dir;
   AddFixtures(dir);

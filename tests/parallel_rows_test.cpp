@@ -5,8 +5,10 @@
 // the reader's field mask and stop, on which the fast path stands.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -242,6 +244,124 @@ TEST(ParallelRows, FailedReadEndsTheDataWhereOneReaderEndsIt) {
         ExpectSame(RunRows(*report, log, fail_from, &options), expected);
       }
     }
+  }
+}
+
+// A game log of a run over several; `fail_from` as for FailingFrom, and
+// `in_one_pass` for one that the pool passes over (a pipe, an archive
+// member): the test reads it in one pass between the others.
+struct LogOfRun {
+  std::string bytes;
+  std::uint64_t fail_from = kNoFailure;
+  bool in_one_pass = false;
+};
+
+// A file whose reads are counted once it is released: the pool must never
+// read a game log after handing back its rows (the run closes it then).
+class ReleasedFile : public ReadableFile {
+ public:
+  ReleasedFile(const std::string& bytes, std::uint64_t fail_from) : file_(bytes, fail_from) {}
+  std::int64_t read_at(std::uint64_t offset, char* buffer, std::size_t size,
+                       std::string& reason) override {
+    if (released) ++reads_after_release;
+    return file_.read_at(offset, buffer, size, reason);
+  }
+  std::atomic<bool> released{false};
+  std::atomic<int> reads_after_release{0};
+
+ private:
+  FailingFrom file_;
+};
+
+// Each game log's output, read alone in one pass, or all of them through one
+// pool (`options` given), into one writer, with `asked` the game logs whose
+// rows are asked for (the others are passed over).
+std::vector<Output> RunLogs(const Report& report, const std::vector<LogOfRun>& logs,
+                            const std::vector<std::size_t>& asked, const ParallelOptions* options) {
+  std::vector<std::unique_ptr<ReleasedFile>> files;
+  std::vector<ReadableFile*> for_pool;
+  for (const LogOfRun& log : logs) {
+    files.push_back(std::make_unique<ReleasedFile>(log.bytes, log.fail_from));
+    for_pool.push_back(log.in_one_pass ? nullptr : files.back().get());
+  }
+  std::vector<Output> outputs;
+  std::unique_ptr<ParallelReading> pool;
+  if (options != nullptr) pool = std::make_unique<ParallelReading>(report, for_pool, *options);
+  for (const std::size_t i : asked) {
+    if (options == nullptr || logs[i].in_one_pass) {
+      outputs.push_back(RunRows(report, logs[i].bytes, logs[i].fail_from, nullptr));
+    } else {
+      auto sink = std::make_shared<testing::SinkLog>();
+      CsvRowWriter writer(4096);
+      EXPECT_TRUE(writer.open(std::make_unique<testing::MemorySink>(sink)));
+      testing::RecordingNotices notices;
+      const ReportCounts counts = pool->rows(i, writer, notices);
+      EXPECT_TRUE(writer.close());
+      outputs.push_back({sink->bytes, notices.texts, counts});
+    }
+    files[i]->released = true;
+  }
+  pool.reset();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(files[i]->reads_after_release, 0) << "game log " << i << " read after its rows";
+  }
+  return outputs;
+}
+
+// One pool for many game logs: every game log gives the rows, notices and
+// counts of one reader over it alone, whether the pool read ahead into it
+// while an earlier one was merged, passed over it (one read in one pass, or
+// one not asked for), or met a failed read in it.
+TEST(ParallelReading, SeveralGameLogsShareOnePool) {
+  SetArithmeticMode();
+  std::vector<LogOfRun> logs;
+  for (const OddLog& odd : OddLogs()) logs.push_back({odd.bytes});
+  logs.push_back({Games(0, 20), GameLogLine(Game(0)).size() * 3 + 17});  // fails part way
+  logs.push_back({Games(0, 20), 0});                                     // fails at once
+  logs[2].in_one_pass = true;
+  logs[7].in_one_pass = true;
+  logs.push_back({Games(30, 40)});
+  std::vector<std::size_t> every;
+  for (std::size_t i = 0; i < logs.size(); ++i) every.push_back(i);
+  std::vector<std::size_t> some = every;  // the second and the one before last passed over
+  some.erase(some.begin() + 1);
+  some.erase(some.end() - 2);
+  for (const Report* report : {&ComebackReport(), &ScheduleReport()}) {
+    for (const std::vector<std::size_t>& asked : {every, some}) {
+      const std::vector<Output> expected = RunLogs(*report, logs, asked, nullptr);
+      for (const std::size_t chunk : {64, 1000, 1 << 17}) {
+        for (const int threads : {1, 2, 5}) {
+          SCOPED_TRACE(std::string(NameOf(*report)) + ", " + std::to_string(asked.size()) +
+                       " game logs, chunk " + std::to_string(chunk) + ", threads " +
+                       std::to_string(threads));
+          const ParallelOptions options{threads, chunk};
+          const std::vector<Output> got = RunLogs(*report, logs, asked, &options);
+          ASSERT_EQ(got.size(), expected.size());
+          for (std::size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE("game log " + std::to_string(asked[i]));
+            ExpectSame(got[i], expected[i]);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ReadingThreads, NeverMoreThanTheProcessors) {
+  struct Case {
+    int asked;
+    unsigned processors;
+    int threads;
+  };
+  const Case cases[] = {
+      {8, 15, 8}, {8, 2, 2},    {8, 1, 1},  // as many as asked for, up to the processors
+      {1, 15, 1}, {16, 15, 15},             // --threads 1, and more than there are
+      {4, 0, 1},                            // processors not known: one pass
+      {0, 4, 1},                            // at least one
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadingThreads(c.asked, c.processors), c.threads)
+        << c.asked << " asked for on " << c.processors << " processors";
   }
 }
 

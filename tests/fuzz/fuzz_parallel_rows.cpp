@@ -5,7 +5,10 @@
 // comeback counts must be the same. The first input byte picks the number
 // of threads (1 to 4), the second the chunk size (1 to 256 bytes, so that
 // records, quotes and line ends straddle chunks everywhere); the rest is the
-// game log. A read failure part way is also run, for ending only.
+// game log. A read failure part way is also run, for ending only. The same
+// bytes are then cut into up to four game logs (the first byte's bits 2 and
+// 3), read through one pool of threads, some of them in one pass instead
+// (its bits 4 to 7); each must give what one reader over it alone gives.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -102,6 +105,43 @@ Outcome InOrder(const Report& report, std::string_view log) {
   return outcome;
 }
 
+// The rows of several game logs through one pool of reading threads, each
+// log's apart; those marked in `one_pass` are passed over by the pool and
+// read in order between the others, as the tool reads pipes.
+std::vector<Outcome> SharedPool(const Report& report, const std::vector<std::string_view>& logs,
+                                unsigned one_pass, const quillbox::ParallelOptions& options) {
+  std::vector<std::unique_ptr<MemoryLog>> files;
+  std::vector<quillbox::ReadableFile*> for_pool;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    files.push_back(std::make_unique<MemoryLog>(logs[i], UINT64_MAX));
+    for_pool.push_back((one_pass >> i) & 1 ? nullptr : files.back().get());
+  }
+  quillbox::ParallelReading pool(report, for_pool, options);
+  std::vector<Outcome> outcomes;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    if (for_pool[i] == nullptr) {
+      outcomes.push_back(InOrder(report, logs[i]));
+      continue;
+    }
+    Outcome& outcome = outcomes.emplace_back();
+    quillbox::CsvRowWriter writer(1 << 16);
+    FUZZ_CHECK(writer.open(std::make_unique<StringSink>(&outcome.report)));
+    KeptNotices notices;
+    outcome.counts = pool.rows(i, writer, notices);
+    FUZZ_CHECK(writer.close());
+    outcome.notices = std::move(notices.texts);
+  }
+  return outcomes;
+}
+
+void CheckSame(const Outcome& got, const Outcome& expected) {
+  FUZZ_CHECK(got.report == expected.report);
+  FUZZ_CHECK(got.notices == expected.notices);
+  FUZZ_CHECK(got.counts.records == expected.counts.records);
+  FUZZ_CHECK(got.counts.down_by_six == expected.counts.down_by_six);
+  FUZZ_CHECK(got.counts.comebacks == expected.counts.comebacks);
+}
+
 // The same rows through the threaded reading.
 Outcome Threaded(const Report& report, std::string_view log, std::uint64_t fail_at,
                  const quillbox::ParallelOptions& options) {
@@ -125,16 +165,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.chunk_size = static_cast<std::size_t>(data[1]) + 1;
   const std::string_view log(reinterpret_cast<const char*>(data) + 2, size - 2);
 
+  // The same bytes cut into up to four game logs of one run.
+  const std::size_t count = 1 + ((data[0] >> 2) & 3);
+  const unsigned one_pass = data[0] >> 4;
+  std::vector<std::string_view> logs;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t from = log.size() * i / count;
+    logs.push_back(log.substr(from, log.size() * (i + 1) / count - from));
+  }
+
   for (const Report* report : {&quillbox::ComebackReport(), &quillbox::ScheduleReport()}) {
-    const Outcome expected = InOrder(*report, log);
-    const Outcome got = Threaded(*report, log, UINT64_MAX, options);
-    FUZZ_CHECK(got.report == expected.report);
-    FUZZ_CHECK(got.notices == expected.notices);
-    FUZZ_CHECK(got.counts.records == expected.counts.records);
-    FUZZ_CHECK(got.counts.down_by_six == expected.counts.down_by_six);
-    FUZZ_CHECK(got.counts.comebacks == expected.counts.comebacks);
+    CheckSame(Threaded(*report, log, UINT64_MAX, options), InOrder(*report, log));
     // A device lost part way: the reading still ends (a hang is a finding).
     (void)Threaded(*report, log, log.size() / 2, options);
+    const std::vector<Outcome> shared = SharedPool(*report, logs, one_pass, options);
+    for (std::size_t i = 0; i < count; ++i) CheckSame(shared[i], InOrder(*report, logs[i]));
   }
   return 0;
 }
