@@ -396,16 +396,15 @@ void GameLogReader::read_record(GameLogRecord& record) {
 void GameLogReader::read_record(GameLogRecord& record, const FieldMask& wanted) {
   DroppedItem dropped;
   for (int n = 1; n <= GameLogRecord::kFieldCount;) {
+    const int run_end = n + wanted.run_from(n);
+    assert(run_end > n);
     if (wanted.wants(n)) {
-      read_item(record.field(n++));
+      for (; n < run_end; ++n) read_item(record.field(n));
       continue;
     }
     // A run of fields left out: skipped together from the marks as far as
-    // they are of the common shape, the rest one by one.
-    int run_end = n;
-    while (run_end <= GameLogRecord::kFieldCount && !wanted.wants(run_end)) {
-      record.field(run_end++).clear();
-    }
+    // they are of the common shape, the rest one by one; their fields are
+    // not touched.
     auto left = static_cast<std::size_t>(run_end - n);
     while (left > 0) {
       // A short run costs less one item at a time than set up for the marks.

@@ -49,19 +49,26 @@ struct GameLogRecord {
 class FieldMask {
  public:
   // Every field.
-  constexpr FieldMask() { wanted_.fill(true); }
+  constexpr FieldMask() {
+    wanted_.fill(true);
+    count_runs();
+  }
   // Exactly the listed fields, each 1 to 161.
   constexpr FieldMask(std::initializer_list<int> fields) {
     wanted_.fill(false);
     for (const int n : fields) add(n);
+    count_runs();  // also for no field at all
   }
   // Adds field `n`, 1 to 161.
   constexpr FieldMask& add(int n) {
     wanted_[static_cast<std::size_t>(n - 1)] = true;
+    count_runs();
     return *this;
   }
   // Whether field `n`, 1 to 161, is wanted.
   constexpr bool wants(int n) const { return wanted_[static_cast<std::size_t>(n - 1)]; }
+  // How many fields from `n` on (1 to 161) are all wanted or all left out.
+  constexpr int run_from(int n) const { return run_from_[static_cast<std::size_t>(n - 1)]; }
   // How many fields are wanted.
   constexpr int count() const {
     int wanted = 0;
@@ -70,7 +77,16 @@ class FieldMask {
   }
 
  private:
+  constexpr void count_runs() {
+    int run = 0;
+    for (std::size_t i = wanted_.size(); i-- > 0;) {
+      run = i + 1 < wanted_.size() && wanted_[i + 1] == wanted_[i] ? run + 1 : 1;
+      run_from_[i] = static_cast<std::uint8_t>(run);
+    }
+  }
+
   std::array<bool, GameLogRecord::kFieldCount> wanted_{};
+  std::array<std::uint8_t, GameLogRecord::kFieldCount> run_from_{};  // see run_from
 };
 
 // How a reader finds where items end.
@@ -118,7 +134,9 @@ class GameLogReader {
   void read_record(GameLogRecord& record);
   GameLogRecord read_record();
   // The same, keeping only the `wanted` fields: every other item is read by
-  // the same rules but not stored, and its field is left empty.
+  // the same rules but not stored, and its field is left as it was, so that
+  // a record read with one mask each time keeps them empty without a pass
+  // over them for every record (a report leaves most of the 161 out).
   void read_record(GameLogRecord& record, const FieldMask& wanted);
 
   // The read position: the offset in the source of the next byte to read.

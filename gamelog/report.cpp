@@ -13,7 +13,7 @@ void WriteReportHeader(const Report& report, CsvRowWriter& writer) {
 ReportCounts ReadReportRows(const Report& report, GameLogReader& reader, CsvRowWriter& writer,
                             NoticeSink& notices, std::int64_t records_before) {
   ReportCounts counts;
-  GameLogRecord record;
+  GameLogRecord record;  // one for every record: the fields left out stay empty
   std::int64_t number = records_before;
   while (!reader.at_end()) {
     reader.read_record(record, report.used_fields);

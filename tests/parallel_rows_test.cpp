@@ -407,6 +407,35 @@ TEST(GameLogReaderMask, SkippedItemsAreReadByTheSameRulesAndLeftEmpty) {
   }
 }
 
+// The reports read every record into one record: the fields left out are
+// never written, so they stay empty from record to record, while those kept
+// are each record's own. A field kept by another mask keeps its text.
+TEST(GameLogReaderMask, OneRecordForEveryRecordKeepsTheFieldsLeftOutEmpty) {
+  const FieldMask mask = {1, 4, 10, 11, 20, 161};
+  for (const OddLog& log : OddLogs()) {
+    for (const std::size_t block : {1, 3, 128}) {
+      SCOPED_TRACE(std::string(log.name) + ", block " + std::to_string(block));
+      const Records fresh = ReadAll(log.bytes, block, &mask);
+      GameLogReader reader(block);
+      (void)reader.open(testing::MakeMemoryFile(log.bytes));
+      GameLogRecord record;
+      for (std::size_t r = 0; !reader.at_end(); ++r) {
+        reader.read_record(record, mask);
+        ASSERT_LT(r, fresh.records.size());
+        EXPECT_EQ(record.fields, fresh.records[r].fields) << "record " << r + 1;
+      }
+    }
+  }
+  GameLogReader reader(64);
+  (void)reader.open(testing::MakeMemoryFile(Games(0, 2)));
+  GameLogRecord record;
+  reader.read_record(record, FieldMask{2, 3});
+  const std::string second = record.field(2);
+  reader.read_record(record, FieldMask{3});
+  EXPECT_EQ(record.field(2), second);
+  EXPECT_EQ(record.field(3), "u3");
+}
+
 // The invariant of the fast path: a reader opened at any record boundary
 // reads on exactly as the reader that got there; and stop_at ends the
 // records at the first boundary at or after the limit.
