@@ -78,8 +78,10 @@ run: build-linux
 
 # Both reports over the sample season with the command-line tool: each
 # summary, then the first rows of each report (all of it in build/demo/).
+# Builds quillbox alone, not the desktop programs or the tests.
 SAMPLE ?= examples/GL2025.txt
-demo: build-linux
+demo: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target quillbox -j $(JOBS)
 	@mkdir -p $(BUILD)/demo
 	@for report in comeback schedule; do \
 	  echo "== quillbox $$report -o $(BUILD)/demo/$$report.csv $(SAMPLE)"; \

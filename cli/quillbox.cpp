@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "arithmetic.h"
 #include "comeback_run.h"
 #include "csv_row_writer.h"
+#include "default_threads.h"
 #include "game_log_reader.h"
 #include "notice.h"
 #include "parallel_run.h"
@@ -49,7 +49,7 @@ Options:
       --threads N      read each game log on N threads at once (1: in one
                        pass from its first byte); the report and the notices
                        are the same for every N; default: the processors
-                       there are, at most 8
+                       this process may use, at most 8
   -h, --help           write this text to standard output and exit
       --version        write the version to standard output and exit
       --               ends the options: every later argument is a name
@@ -75,9 +75,6 @@ constexpr int kExitUsage = 2;
 constexpr std::size_t kReaderBlockSize = 1 << 16;
 constexpr std::size_t kWriterBufferSize = 1 << 16;
 
-// The default number of threads is the processors there are, up to this.
-constexpr unsigned kMostDefaultThreads = 8;
-
 // The report name that stands for standard output.
 constexpr char kStandardOutputName[] = "-";
 
@@ -94,12 +91,6 @@ struct Options {
   quillbox::ParallelOptions parallel;  // threads 1: the one-pass path
   std::string usage_error;             // the first usage error, "" when none
 };
-
-// The processors there are, at most kMostDefaultThreads (1 when unknown).
-int DefaultThreads() {
-  const unsigned processors = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(processors, 1u, kMostDefaultThreads));
-}
 
 // A game log opened before the run: held for sole use, not yet read.
 struct OpenGameLog {
@@ -178,7 +169,7 @@ void AddName(Options& options, std::string_view name) {
 // still wins.
 Options ParseArguments(int argc, char** argv) {
   Options options;
-  options.parallel.threads = DefaultThreads();
+  options.parallel.threads = quillbox::DefaultThreadCount();
   bool names_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

@@ -44,6 +44,44 @@ constexpr const char* kGameLogMark = "{game_log}";
 
 // One click's run: the fixture chosen as the game log, the report expected
 // from it, and the notices the run shows after the choosers, in order.
+// The program's window font: "MS Sans Serif" 8 points, normal weight, not
+// italic, ANSI characters, as the dialog template asks for it.
+constexpr const char* kTemplateFace = "MS Sans Serif";
+constexpr int kTemplatePoints = 8;
+// The raised edge a push button draws inside its client area, each side.
+constexpr int kPushButtonFrame = 2;
+
+struct TextFit {
+  int width = 0;     // pixels the text takes on one line
+  std::string face;  // the face the font came out as
+};
+
+// Makes the template's font as a dialog does (its height from the screen's
+// pixels per inch) and measures `text` in it on a screen device context.
+TextFit MeasureInTemplateFont(const std::string& text) {
+  TextFit fit;
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return fit;
+  const int height = -MulDiv(kTemplatePoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  HFONT font =
+      CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_DONTCARE, kTemplateFace);
+  if (font != nullptr) {
+    HGDIOBJ old = SelectObject(screen, font);
+    SIZE size{};
+    if (GetTextExtentPoint32A(screen, text.data(), static_cast<int>(text.size()), &size)) {
+      fit.width = size.cx;
+    }
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(screen, sizeof face, face);
+    fit.face = face;
+    SelectObject(screen, old);
+    DeleteObject(font);
+  }
+  ReleaseDC(nullptr, screen);
+  return fit;
+}
+
 struct RunCase {
   std::string fixture;          // in the test data folder
   std::string expected_report;  // in the test data folder
@@ -322,8 +360,16 @@ TEST_P(DesktopProgram, MainWindowHasItsPlaceSizeAndOneRunButton) {
             WS_CHILD | WS_VISIBLE | WS_TABSTOP);
   EXPECT_EQ(button_style & BS_TYPEMASK, BS_PUSHBUTTON) << "not a plain push button";
   EXPECT_EQ(GetWindowLongA(button_, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, 0);
-  // The font is not checked here: this Wine answers no WM_GETFONT sent from
-  // another process (the screenshots show it instead).
+  // This Wine answers no WM_GETFONT sent from another process, so the text
+  // is measured with the font the program's dialog template asks for, made
+  // here in the same Wine: the face Wine picks for it is the one it draws.
+  const TextFit fit = MeasureInTemplateFont(GetParam().button_text);
+  RECT inside{};
+  GetClientRect(button_, &inside);
+  const int room = inside.right - inside.left - 2 * kPushButtonFrame;
+  EXPECT_GT(fit.width, 0) << "the button text could not be measured in \"" << kTemplateFace << "\"";
+  EXPECT_LE(fit.width, room) << "the button text is cut: " << fit.width << " px in " << room
+                             << " px, drawn in \"" << fit.face << "\"";
 
   // The button neither moves nor grows with the window.
   struct Resize {
