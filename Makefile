@@ -6,7 +6,7 @@ WINBUILD := build-win
 CMAKE_FLAGS ?= -DQUILLBOX_WERROR=ON
 
 .PHONY: all bootstrap build build-linux build-win test test-linux test-win demo run bench fuzz clean
-.PHONY: test-asan test-fuzz test-big-item
+.PHONY: test-asan test-fuzz test-big-item test-fresh
 
 all: build
 
@@ -70,6 +70,13 @@ test-fuzz: fuzz
 # each tool. Needs about 3 GB of free disk and a few GB of memory.
 test-big-item: build-linux
 	tests/fault/big_item.sh $(BUILD)/bin $(BUILD)/big-item
+
+# Opt-in, not part of `make test`: a new Debian 12 root made with debootstrap,
+# the current commit cloned into it, and the README's commands run there as
+# root; prints each exit status. Takes many minutes and a few GB under
+# /var/tmp/quillbox-fresh.
+test-fresh:
+	scripts/test-fresh.sh
 
 # The Linux desktop program; `make run PROGRAM=schedule_report` for the other.
 PROGRAM ?= comeback_report

@@ -46,8 +46,8 @@ notice=$(xdotool search --sync --name '^Corvane$' | head -1)
 sleep 0.7
 eval "$(xwininfo -id "$notice" | awk '/Absolute upper-left X/{print "x=" $NF} /Absolute upper-left Y/{print "y=" $NF} /Width/{print "w=" $NF} /Height/{print "h=" $NF}')"
 import -window root "$work/root.png"
-convert "$work/root.png" -crop "$((w + 20))x$((h + 20))+$((x - 10))+$((y - 10))" +repage \
-  "$root/docs/notice_linux.png"
+# The notice window alone, all of it: no window manager draws a frame.
+convert "$work/root.png" -crop "${w}x${h}+${x}+${y}" +repage "$root/docs/notice_linux.png"
 xdotool key Return
 kill $pid
 wait $pid 2>/dev/null || true
