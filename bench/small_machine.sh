@@ -45,6 +45,10 @@ for cpus in "${ONE_CPU:-0}" "${TWO_CPUS:-0,1}"; do
   for report in schedule comeback; do
     read -r s kib < <(median "$cpus" "$bin/quillbox" "$report" -o "$work/small.out" "$input")
     row "quillbox $report" "$threads" "$s" "$kib"
+    if [ "$threads" -gt 1 ]; then
+      read -r s kib < <(median "$cpus" "$bin/quillbox" "$report" --threads 1 -o "$work/small.out" "$input")
+      row "quillbox $report --threads 1" 1 "$s" "$kib"
+    fi
   done
 done
 echo
