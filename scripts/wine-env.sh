@@ -33,4 +33,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wine64 wineboot -i >/dev/null 2>&1 || true
   wineserver -w || true
 fi
+# Wine's own fonts (fonts-wine: Marlett for the title-bar buttons, its MS Sans
+# Serif, Tahoma) sit in /usr/share/wine/fonts, where Debian's Wine 8 does not
+# look; without them every title bar shows "0 1 r". The prefix's font folder
+# gets each one it lacks.
+wine_fonts=/usr/share/wine/fonts
+prefix_fonts=$WINEPREFIX/drive_c/windows/Fonts
+if [ -d "$wine_fonts" ] && [ -d "$prefix_fonts" ]; then
+  for font in "$wine_fonts"/*; do
+    [ -e "$prefix_fonts/${font##*/}" ] || cp "$font" "$prefix_fonts/"
+  done
+fi
 "$@"

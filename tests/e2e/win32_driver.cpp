@@ -82,6 +82,27 @@ TextFit MeasureInTemplateFont(const std::string& text) {
   return fit;
 }
 
+// The face Wine draws for `face` asked for in `charset`, "" when it makes
+// no font at all.
+std::string FaceDrawnFor(const char* face, BYTE charset) {
+  std::string drawn;
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return drawn;
+  HFONT font =
+      CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_DONTCARE, face);
+  if (font != nullptr) {
+    HGDIOBJ old = SelectObject(screen, font);
+    char name[LF_FACESIZE] = "";
+    GetTextFaceA(screen, sizeof name, name);
+    drawn = name;
+    SelectObject(screen, old);
+    DeleteObject(font);
+  }
+  ReleaseDC(nullptr, screen);
+  return drawn;
+}
+
 struct RunCase {
   std::string fixture;          // in the test data folder
   std::string expected_report;  // in the test data folder
@@ -368,6 +389,10 @@ TEST_P(DesktopProgram, MainWindowHasItsPlaceSizeAndOneRunButton) {
   GetClientRect(button_, &inside);
   const int room = inside.right - inside.left - 2 * kPushButtonFrame;
   EXPECT_GT(fit.width, 0) << "the button text could not be measured in \"" << kTemplateFace << "\"";
+  // The minimise, maximise and close glyphs of every title bar come from
+  // Wine's own Marlett; without it they show as the letters "0 1 r".
+  EXPECT_EQ(FaceDrawnFor("Marlett", SYMBOL_CHARSET), "Marlett")
+      << "Wine's own fonts are missing: title bars show \"0 1 r\"";
   EXPECT_LE(fit.width, room) << "the button text is cut: " << fit.width << " px in " << room
                              << " px, drawn in \"" << fit.face << "\"";
 
