@@ -15,6 +15,12 @@ Xvfb "$display" -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
+# Xvfb ends at once when the display is already served (also from another
+# root on this network); the pictures would then be of someone else's screen.
+if ! kill -0 $xvfb 2>/dev/null; then
+  echo "screenshots: display $display is taken; give another number" >&2
+  exit 1
+fi
 
 # The window's outer corner is at (300, 300), its client area 370 by 100.
 for program in comeback_report schedule_report; do
