@@ -42,8 +42,6 @@ constexpr const char* kNoReport = "No filename provided or selected!";
 // Stands for the game log's full name in expected notices.
 constexpr const char* kGameLogMark = "{game_log}";
 
-// One click's run: the fixture chosen as the game log, the report expected
-// from it, and the notices the run shows after the choosers, in order.
 // The program's window font: "MS Sans Serif" 8 points, normal weight, not
 // italic, ANSI characters, as the dialog template asks for it.
 constexpr const char* kTemplateFace = "MS Sans Serif";
@@ -53,28 +51,28 @@ constexpr int kPushButtonFrame = 2;
 
 struct TextFit {
   int width = 0;     // pixels the text takes on one line
-  std::string face;  // the face the font came out as
+  std::string face;  // the face the font came out as, "" when none was made
 };
 
-// Makes the template's font as a dialog does (its height from the screen's
-// pixels per inch) and measures `text` in it on a screen device context.
-TextFit MeasureInTemplateFont(const std::string& text) {
+// Makes a font of `face`, `height` (negative: the character height in
+// pixels) and `charset` in this Wine, and measures `text` in it on a screen
+// device context.
+TextFit MeasureText(const char* face, int height, BYTE charset, const std::string& text) {
   TextFit fit;
   HDC screen = GetDC(nullptr);
   if (screen == nullptr) return fit;
-  const int height = -MulDiv(kTemplatePoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
   HFONT font =
-      CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_DONTCARE, kTemplateFace);
+      CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_DONTCARE, face);
   if (font != nullptr) {
     HGDIOBJ old = SelectObject(screen, font);
     SIZE size{};
     if (GetTextExtentPoint32A(screen, text.data(), static_cast<int>(text.size()), &size)) {
       fit.width = size.cx;
     }
-    char face[LF_FACESIZE] = "";
-    GetTextFaceA(screen, sizeof face, face);
-    fit.face = face;
+    char drawn[LF_FACESIZE] = "";
+    GetTextFaceA(screen, sizeof drawn, drawn);
+    fit.face = drawn;
     SelectObject(screen, old);
     DeleteObject(font);
   }
@@ -82,27 +80,18 @@ TextFit MeasureInTemplateFont(const std::string& text) {
   return fit;
 }
 
-// The face Wine draws for `face` asked for in `charset`, "" when it makes
-// no font at all.
-std::string FaceDrawnFor(const char* face, BYTE charset) {
-  std::string drawn;
+// `text` in the template's font, its height from the screen's pixels per
+// inch as a dialog makes it.
+TextFit MeasureInTemplateFont(const std::string& text) {
   HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return drawn;
-  HFONT font =
-      CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_DONTCARE, face);
-  if (font != nullptr) {
-    HGDIOBJ old = SelectObject(screen, font);
-    char name[LF_FACESIZE] = "";
-    GetTextFaceA(screen, sizeof name, name);
-    drawn = name;
-    SelectObject(screen, old);
-    DeleteObject(font);
-  }
-  ReleaseDC(nullptr, screen);
-  return drawn;
+  const int pixels_per_inch = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return MeasureText(kTemplateFace, -MulDiv(kTemplatePoints, pixels_per_inch, 72), ANSI_CHARSET,
+                     text);
 }
 
+// One click's run: the fixture chosen as the game log, the report expected
+// from it, and the notices the run shows after the choosers, in order.
 struct RunCase {
   std::string fixture;          // in the test data folder
   std::string expected_report;  // in the test data folder
@@ -391,7 +380,7 @@ TEST_P(DesktopProgram, MainWindowHasItsPlaceSizeAndOneRunButton) {
   EXPECT_GT(fit.width, 0) << "the button text could not be measured in \"" << kTemplateFace << "\"";
   // The minimise, maximise and close glyphs of every title bar come from
   // Wine's own Marlett; without it they show as the letters "0 1 r".
-  EXPECT_EQ(FaceDrawnFor("Marlett", SYMBOL_CHARSET), "Marlett")
+  EXPECT_EQ(MeasureText("Marlett", -13, SYMBOL_CHARSET, "r").face, "Marlett")
       << "Wine's own fonts are missing: title bars show \"0 1 r\"";
   EXPECT_LE(fit.width, room) << "the button text is cut: " << fit.width << " px in " << room
                              << " px, drawn in \"" << fit.face << "\"";
