@@ -1,17 +1,16 @@
 // quillbox: the command-line front end of both reports. It runs the desktop
 // programs' own report code through the file layer, so a report holds the
 // same bytes as theirs; it shows no window and asks no question.
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "arithmetic.h"
 #include "comeback_report.h"
 #include "console.h"
 #include "console_messages.h"
+#include "default_threads.h"
 #include "notice_sink.h"
 #include "report_command.h"
 #include "report_output.h"
@@ -55,7 +54,7 @@ Options:
                        pass from its first byte); the report and the notices
                        are the same for every N; pipes, FIFOs and archive
                        members are always read in one pass; default: the
-                       processors there are, at most 8
+                       processors this process may use, at most 8
   -h, --help           write this text to standard output and exit
       --version        write the version to standard output and exit
       --               ends the options: every later argument is a name
@@ -84,9 +83,6 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-// The default number of threads is the processors there are, up to this.
-constexpr unsigned kMostDefaultThreads = 8;
-
 struct Options {
   bool help = false;
   bool version = false;
@@ -94,12 +90,6 @@ struct Options {
   quillbox::ReportCommand run;  // no report until the command is named
   std::string usage_error;      // the first usage error, "" when none
 };
-
-// The processors there are, at most kMostDefaultThreads (1 when unknown).
-int DefaultThreads() {
-  const unsigned processors = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(processors, 1u, kMostDefaultThreads));
-}
 
 // The messages of the command line: each text to standard error, followed
 // by a line feed.
@@ -152,7 +142,7 @@ void AddName(Options& options, std::string_view name) {
 // still wins.
 Options ParseArguments(int argc, char** argv) {
   Options options;
-  options.run.parallel.threads = DefaultThreads();
+  options.run.parallel.threads = quillbox::DefaultThreadCount();
   bool names_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

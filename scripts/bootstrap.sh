@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and the demo need, and
-# does nothing when they are all there. Run as root or with sudo.
+# does nothing when they are all there. Run as root or with sudo. Every
+# package is named, fonts included: apt is told to add no recommended ones.
 set -euo pipefail
 
 packages=(
@@ -11,8 +12,9 @@ packages=(
   wine64
   xvfb xauth xdotool x11-utils imagemagick
   qt6-base-dev libgl-dev
+  fontconfig fonts-dejavu-core fonts-liberation2 fonts-wine
   clang libclang-rt-14-dev
-  time python3
+  time python3 util-linux
   dpkg-dev groff-base man-db desktop-file-utils librsvg2-bin
 )
 
