@@ -132,6 +132,22 @@ char DayOrNight(GeneratorRng& rng, const ScheduledGame& game) {
   return rng.chance(250) ? 'D' : 'N';
 }
 
+// Field 14: mostly empty; for a game suspended and finished the next day,
+// where, and the score and outs when it stopped.
+std::string Suspension(GeneratorRng& rng, const ScheduledGame& game, const Team& home,
+                       const PlayedGame& played) {
+  if (!rng.chance(2) || played.innings < 6) return "";
+  const int at = rng.between(5, played.innings - 1);
+  int vs = 0;
+  int hs = 0;
+  for (int i = 0; i + 1 < at; ++i) {
+    vs += played.visitor.runs[static_cast<std::size_t>(i)];
+    hs += played.home.runs[static_cast<std::size_t>(i)];
+  }
+  return DateText(game.days + 1) + "," + home.park + "," + std::to_string(vs) + "," +
+         std::to_string(hs) + "," + std::to_string(6 * (at - 1));
+}
+
 // Fields 10 to 21: the score, outs, day or night, a suspension, forfeit,
 // protest, park, attendance, minutes and both line scores.
 void AppendScoreAndPlace(FieldLine& f, GeneratorRng& rng, const SeasonShape& shape,
@@ -150,21 +166,7 @@ void AppendScoreAndPlace(FieldLine& f, GeneratorRng& rng, const SeasonShape& sha
   } else {
     f.unknown_text();
   }
-  if (rng.chance(2) && played.innings >= 6) {
-    // A game suspended and finished the next day: where, and the score and
-    // outs when it stopped.
-    const int at = rng.between(5, played.innings - 1);
-    int vs = 0;
-    int hs = 0;
-    for (int i = 0; i + 1 < at; ++i) {
-      vs += played.visitor.runs[static_cast<std::size_t>(i)];
-      hs += played.home.runs[static_cast<std::size_t>(i)];
-    }
-    f.text(DateText(game.days + 1) + "," + home.park + "," + std::to_string(vs) + "," +
-           std::to_string(hs) + "," + std::to_string(6 * (at - 1)));
-  } else {
-    f.text("");
-  }
+  f.text(Suspension(rng, game, home, played));
   f.text("");  // forfeit
   f.text("");  // protest
   if (Known(rng, shape.park)) {

@@ -279,6 +279,12 @@ cpu_model=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
   target "comeback, 1 core, vs cat on that core" "$(pair h150c1:comeback h150c1:cat)" 3.0
   target "schedule over the 150 season files as arguments vs over the one file" \
     "$(pair hfiles:schedule h150:schedule)" 1.1
+  if awk -v l="${load_before%% *}" -v c="$cores" 'BEGIN { exit !(l > c / 4) }'; then
+    echo
+    echo "The machine was busy (load average ${load_before%% *} on $cores cores before the"
+    echo "measurements): quillbox on several threads shared the cores with other work, and loses"
+    echo "more of its speed to it than cat and cp on one thread do, so those ratios come out high."
+  fi
   echo
   echo "Memory, and the earlier targets on the modern shape:"
   echo
