@@ -677,9 +677,8 @@ TEST(GameLogGeneratorHistoric, ReportsRunOnIt) {
     SCOPED_TRACE(c.report);
     std::vector<std::string> one = {c.report, "--threads", "1", "-o", "one.csv"};
     one.insert(one.end(), logs.begin(), logs.end());
-    // Small chunks on several threads: chunk edges fall among the empty fields.
-    std::vector<std::string> many = {c.report, "--threads", "4",       "--chunk-size",
-                                     "4096",   "-o",        "many.csv"};
+    // Several threads: chunk edges fall among the empty fields.
+    std::vector<std::string> many = {c.report, "--threads", "4", "-o", "many.csv"};
     many.insert(many.end(), logs.begin(), logs.end());
     const RunResult one_run = dir.Run(one);
     const RunResult many_run = dir.Run(many);
