@@ -3,7 +3,9 @@
 # with debootstrap from the Debian archive this machine's apt uses, clones the
 # current commit (HEAD; uncommitted changes are left out) into it, and runs,
 # as root inside it, exactly what the README says. Prints each command's exit
-# status and the tail of a failing log. Opt-in: it takes many minutes.
+# status and the tail of a failing log; then builds the Debian package,
+# installs it with apt and runs the installed quillbox. Opt-in: it takes many
+# minutes.
 #   scripts/test-fresh.sh                 (as root, or through sudo)
 #   SCREENSHOTS=1 scripts/test-fresh.sh   also retakes docs/*.png in the root
 # FRESH_DIR (default /var/tmp/quillbox-fresh) holds the root, the logs and a
@@ -153,6 +155,14 @@ overall=0
 in_root make-install "apt-get update && apt-get install -y make" || exit 1
 in_root demo "make demo" || overall=1
 in_root test "make test" || overall=1
+# The package as a user installs it: built, installed with apt (which brings
+# its dependencies), and run from the installed paths: the version, and one
+# report that must match the demo's.
+in_root package "make package && apt-get install -y ./build/package/quillbox_*_amd64.deb &&
+  test -x /usr/bin/comeback_report && test -x /usr/bin/schedule_report &&
+  /usr/bin/quillbox --version &&
+  /usr/bin/quillbox comeback -o /tmp/installed-comeback.csv examples/GL2025.txt &&
+  cmp /tmp/installed-comeback.csv build/demo/comeback.csv" || overall=1
 echo "-- Windows tests run under Wine:"
 grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: (win32_|e2e_)' "$logs/test.log" | sed 's/^ *//' ||
   echo "(none)"

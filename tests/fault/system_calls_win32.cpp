@@ -24,7 +24,7 @@ BOOL GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATION info
 
 namespace quillbox::testing {
 
-std::string DiskFullReason() { return Reason(ERROR_DISK_FULL); }
+std::string DiskFullReason() { return SystemReason(ERROR_DISK_FULL); }
 
 }  // namespace quillbox::testing
 
