@@ -49,14 +49,19 @@ class MemorySink : public WritableFile {
   std::string& out_;
 };
 
-// Keeps the notices in the order shown.
+// Keeps the notices in the order shown, or none of them when the run's
+// notices are not shown (so no copy of a field is made for them).
 class KeptNotices : public NoticeSink {
  public:
-  explicit KeptNotices(std::vector<std::string>& out) : out_(out) {}
-  void ShowNotice(const std::string& text) override { out_.push_back(text); }
+  KeptNotices(std::vector<std::string>& out, bool kept) : out_(out), kept_(kept) {}
+  void ShowNotice(const std::string& text) override {
+    if (kept_) out_.push_back(text);
+  }
+  bool ShowsNotices() const override { return kept_; }
 
  private:
   std::vector<std::string>& out_;
+  bool kept_;
 };
 
 }  // namespace
@@ -67,7 +72,8 @@ std::int64_t SerialFile::read_at(std::uint64_t offset, char* buffer, std::size_t
   return file_.read_at(offset, buffer, size, reason);
 }
 
-StretchReader::StretchReader() : reader_(kStretchBlockSize), writer_(kStretchWriterBuffer) {}
+StretchReader::StretchReader(bool keep_notices)
+    : reader_(kStretchBlockSize), writer_(kStretchWriterBuffer), keep_notices_(keep_notices) {}
 
 void StretchReader::read(const Report& report, SerialFile& file, std::uint64_t start,
                          std::uint64_t stop, std::int64_t records_before, Stretch& out) {
@@ -81,12 +87,13 @@ void StretchReader::read(const Report& report, SerialFile& file, std::uint64_t s
   (void)reader.open(std::make_unique<FileFrom>(file, start));
   reader.stop_at(stop - start);
   (void)writer.open(std::make_unique<MemorySink>(out.rows));  // memory takes every write
-  KeptNotices notices(out.notices);
+  KeptNotices notices(out.notices, keep_notices_);
   out.counts = ReadReportRows(report, reader, writer, notices, records_before);
   (void)writer.close();
   out.end = start + reader.position();
   out.ended = out.end < stop;
   out.failed = reader.failed();
+  out.failure = reader.failure();
   reader.close();
 }
 

@@ -39,13 +39,16 @@ struct Stretch {
   std::uint64_t end = 0;  // the offset at which the reader stood at the end
   bool ended = false;     // the data ended before the stop: nothing after it counts
   bool failed = false;    // a fetch failed: the data ended there for this reader
+  std::string failure;    // the system's reason, when failed
 };
 
 // Reads stretches of a game log into memory; one for each thread, so that
 // its reader's block and its writer's buffer serve every stretch it reads.
 class StretchReader {
  public:
-  StretchReader();
+  // With `keep_notices` false the stretches keep no notice: the run shows
+  // none.
+  explicit StretchReader(bool keep_notices = true);
   // Reads the records of the game log from offset `start`, taken as a
   // record boundary, with a freshly opened reader (which reads on exactly as
   // a reader that got there would), until the first record boundary at or
@@ -59,6 +62,7 @@ class StretchReader {
  private:
   GameLogReader reader_;
   CsvRowWriter writer_;
+  bool keep_notices_;
 };
 
 // Where the first line start stands in [from, to): a position right after a

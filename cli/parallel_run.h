@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "csv_row_writer.h"
 #include "file_io.h"
@@ -23,7 +24,10 @@ struct ParallelOptions {
 // its first byte, to `writer`, and the run's notices (the record's own and
 // the progress notices) to `notices`, in the order in which one reader would
 // meet them, and returns the game log's counts, as ReadReportRows does.
-// Neither the file nor the writer is closed.
+// When a read fails, the rows end where one reader's would have to: after
+// the records before the failure, none from further on; `read_failure` then
+// holds the system's reason ("" when every byte was read). Neither the file
+// nor the writer is closed.
 //
 // Each chunk after the first is read on the guess that a record starts
 // right after the first CR LF in it; a guess is used only when the record
@@ -33,6 +37,7 @@ struct ParallelOptions {
 // chunks per thread, whatever the size of the game log. `file` must take
 // reads at any offset; they are made one at a time.
 ReportCounts ParallelRows(const Report& report, ReadableFile& file, CsvRowWriter& writer,
-                          NoticeSink& notices, const ParallelOptions& options);
+                          NoticeSink& notices, const ParallelOptions& options,
+                          std::string& read_failure);
 
 }  // namespace quillbox

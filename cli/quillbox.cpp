@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "comeback_report.h"
 #include "console.h"
 #include "console_messages.h"
+#include "messages.h"
 #include "notice_sink.h"
 #include "report_command.h"
 #include "report_output.h"
@@ -213,5 +215,11 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   ConsoleMessages messages;
-  return quillbox::RunReportCommand(options.run, messages) ? kExitSuccess : kExitFailure;
+  try {
+    return quillbox::RunReportCommand(options.run, messages) ? kExitSuccess : kExitFailure;
+  } catch (const std::bad_alloc&) {
+    // Outside the reading (the run tells its own): one line, no abort.
+    quillbox::TellLine(quillbox::FailureLine(quillbox::kOutOfMemoryReason));
+    return kExitFailure;
+  }
 }

@@ -58,6 +58,7 @@ struct Output {
   std::string rows;
   std::vector<std::string> notices;
   ReportCounts counts;
+  std::string read_failure;  // why the data ended early, "" when it did not
 };
 
 void ExpectSame(const Output& actual, const Output& expected) {
@@ -66,6 +67,7 @@ void ExpectSame(const Output& actual, const Output& expected) {
   EXPECT_EQ(actual.counts.records, expected.counts.records);
   EXPECT_EQ(actual.counts.down_by_six, expected.counts.down_by_six);
   EXPECT_EQ(actual.counts.comebacks, expected.counts.comebacks);
+  EXPECT_EQ(actual.read_failure, expected.read_failure);
 }
 
 const char* NameOf(const Report& report) {
@@ -82,15 +84,17 @@ Output RunRows(const Report& report, const std::string& bytes, std::uint64_t fai
   testing::RecordingNotices notices;
   FailingFrom file(bytes, fail_from);
   ReportCounts counts;
+  std::string read_failure;
   if (options != nullptr) {
-    counts = ParallelRows(report, file, writer, notices, *options);
+    counts = ParallelRows(report, file, writer, notices, *options, read_failure);
   } else {
     GameLogReader reader(1 << 16);
     (void)reader.open(std::make_unique<FailingFrom>(bytes, fail_from));
     counts = ReadReportRows(report, reader, writer, notices);
+    read_failure = reader.failure();
   }
   EXPECT_TRUE(writer.close());
-  return {log->bytes, notices.texts, counts};
+  return {log->bytes, notices.texts, counts, read_failure};
 }
 
 // A game line whose fields 10, 11, 20 and 21 make a comeback row (the home
@@ -226,16 +230,20 @@ TEST(ParallelRows, SameAsOneReaderOverRandomBytes) {
 }
 
 // Reads that fail from some byte on: the data ends there for one reader, and
-// the fast path ends it at the same byte, whichever chunk met it first.
+// the fast path ends it at the same byte, whichever chunk met it first, and
+// tells the same failure.
 TEST(ParallelRows, FailedReadEndsTheDataWhereOneReaderEndsIt) {
   SetArithmeticMode();
   const std::string log = Games(0, 20);
   const std::size_t line = GameLogLine(Game(0)).size();
   for (const std::uint64_t fail_from :
        {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{line}, std::uint64_t{3 * line + 17},
-        std::uint64_t{log.size() / 2}, std::uint64_t{log.size() - 1}, std::uint64_t{log.size()}}) {
+        std::uint64_t{log.size() / 2}, std::uint64_t{log.size() - 1}, std::uint64_t{log.size()},
+        std::uint64_t{log.size() + 1}}) {
     for (const Report* report : {&ComebackReport(), &ScheduleReport()}) {
       const Output expected = RunRows(*report, log, fail_from, nullptr);
+      EXPECT_EQ(expected.read_failure,
+                fail_from <= log.size() ? testing::kInjectedReadFailure : std::string());
       for (const std::size_t chunk : {64, 1000}) {
         SCOPED_TRACE("fail from " + std::to_string(fail_from) + ", chunk " + std::to_string(chunk));
         const ParallelOptions options{4, chunk};
