@@ -40,6 +40,7 @@ struct Stretch {
   bool ended = false;     // the data ended before the stop: nothing after it counts
   bool failed = false;    // a fetch failed: the data ended there for this reader
   std::string failure;    // the system's reason, when failed
+  bool too_long = false;  // rows and notices past what a stretch keeps: not all kept
 };
 
 // Reads stretches of a game log into memory; one for each thread, so that
@@ -56,8 +57,15 @@ class StretchReader {
   // `out.rows` and the notices into `out.notices` (the progress rule
   // counting records on from `records_before`), the counts into
   // `out.counts`. `out`'s storage is reused.
+  // A stretch keeps a few MiB of rows and notices at most; one that would
+  // keep more is marked `too_long`, and what it kept is not all of it.
   void read(const Report& report, SerialFile& file, std::uint64_t start, std::uint64_t stop,
             std::int64_t records_before, Stretch& out);
+  // The same with the rows and notices going straight to `writer` and
+  // `notices` (`out.rows` and `out.notices` are left as they are).
+  void read_into(const Report& report, SerialFile& file, std::uint64_t start, std::uint64_t stop,
+                 std::int64_t records_before, CsvRowWriter& writer, NoticeSink& notices,
+                 Stretch& out);
 
  private:
   GameLogReader reader_;

@@ -186,7 +186,8 @@ void Merge(const Stretch& stretch, CsvRowWriter& writer, NoticeSink& notices, Me
 bool UsableChunk(const Slot* slot, const Report& report, const Merged& merged,
                  std::uint64_t index) {
   if (slot == nullptr || !slot->has_start || slot->start != merged.end) return false;
-  if (slot->stretch.failed) return false;  // read again in order
+  if (slot->stretch.failed) return false;    // read again in order
+  if (slot->stretch.too_long) return false;  // read again in order, straight into the report
   // Its progress notices are right only when it comes first (it counted
   // from 0) or when the notices are over (it counted from past them).
   return index == 0 || merged.counts.records >= report.progress_records;
@@ -202,7 +203,7 @@ ReportCounts ParallelRows(const Report& report, ReadableFile& file, CsvRowWriter
   ring.start_workers(std::max(options.threads, 1));
   Merged merged;
   StretchReader stretches(keep_notices);  // for the stretches read again in order, here
-  Stretch again;
+  Stretch again;                          // its rows and notices stay empty
   for (std::uint64_t index = 0; !merged.ended; ++index) {
     const std::uint64_t next_start = ring.chunk_start(index + 1);
     const Slot* slot = ring.wait(index);
@@ -212,8 +213,10 @@ ReportCounts ParallelRows(const Report& report, ReadableFile& file, CsvRowWriter
       Merge(slot->stretch, writer, notices, merged);
     } else {
       // From where the records really end to the first record boundary at
-      // or after the next chunk's start, in order, with the true count.
-      stretches.read(report, ring.file(), merged.end, next_start, merged.counts.records, again);
+      // or after the next chunk's start, in order, with the true count,
+      // straight into the report: nothing of it is kept in memory.
+      stretches.read_into(report, ring.file(), merged.end, next_start, merged.counts.records,
+                          writer, notices, again);
       Merge(again, writer, notices, merged);
     }
     ring.release(index);

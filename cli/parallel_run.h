@@ -33,9 +33,13 @@ struct ParallelOptions {
 // right after the first CR LF in it; a guess is used only when the record
 // before it ends exactly there, and any stretch where the guess fails, a
 // fetch fails or the progress notices need the count of earlier records is
-// read again in order on the calling thread. Memory stays within a few
-// chunks per thread, whatever the size of the game log. `file` must take
-// reads at any offset; they are made one at a time.
+// read again in order on the calling thread, straight into the report.
+// Memory stays within a few chunks per thread, whatever the size of the game
+// log: a chunk keeps a few MiB of rows and notices at most, and one that
+// would keep more (a record with a very long item) is read again in order,
+// so that its long item is not copied into memory beside the one the
+// reader holds. `file` must take reads at any offset; they are made one at
+// a time.
 ReportCounts ParallelRows(const Report& report, ReadableFile& file, CsvRowWriter& writer,
                           NoticeSink& notices, const ParallelOptions& options,
                           std::string& read_failure);

@@ -204,6 +204,36 @@ TEST(ParallelRows, OddGameLogsGiveRowsNoticesAndCounts) {
             RunRows(ScheduleReport(), Games(0, 14), kNoFailure, nullptr).rows);
 }
 
+// Records whose rows are longer than a chunk keeps in memory (a park of
+// 9 MiB, shown by the schedule report; a home line score of 9 MiB with a
+// parenthesis, shown by both reports and in the comeback report's check
+// notice): such a chunk is read again in order, straight into the report,
+// and the report is still exactly one reader's.
+TEST(ParallelRows, RowsLongerThanAChunkKeepsAreWrittenInOrder) {
+  SetArithmeticMode();
+  std::map<int, std::string> long_park = Game(4);
+  long_park[17] = std::string(9 << 20, 'p');
+  std::map<int, std::string> long_line_score = Game(6);
+  long_line_score[10] = "12";
+  long_line_score[11] = "7";
+  long_line_score[21] = "(1" + std::string(9 << 20, '0') + ")";
+  const std::string log = Games(0, 4) + GameLogLine(long_park) + Games(5, 1) +
+                          GameLogLine(long_line_score) + Games(7, 8);
+  for (const Report* report : {&ComebackReport(), &ScheduleReport()}) {
+    const Output expected = RunRows(*report, log, kNoFailure, nullptr);
+    ASSERT_GT(expected.rows.size(), std::size_t{9 << 20});
+    for (const int threads : {1, 4}) {
+      SCOPED_TRACE(std::string(NameOf(*report)) + ", threads " + std::to_string(threads));
+      const ParallelOptions options{threads, 1 << 16};
+      const Output threaded = RunRows(*report, log, kNoFailure, &options);
+      EXPECT_TRUE(threaded.rows == expected.rows) << "the rows differ";
+      EXPECT_TRUE(threaded.notices == expected.notices) << "the notices differ";
+      EXPECT_EQ(threaded.counts.records, expected.counts.records);
+      EXPECT_EQ(threaded.counts.down_by_six, expected.counts.down_by_six);
+    }
+  }
+}
+
 // Random bytes made of the bytes with a rule of their own and a few others:
 // chunk guesses land inside quotes, after lone CRs and amid Ctrl-Zs.
 TEST(ParallelRows, SameAsOneReaderOverRandomBytes) {
