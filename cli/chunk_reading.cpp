@@ -26,6 +26,8 @@ constexpr std::size_t kScanPiece = 4 * 1024;
 // then held by one reader at a time and never copied beside it.
 constexpr std::size_t kMostStretchBytes = 8 << 20;
 
+}  // namespace
+
 // What is left of kMostStretchBytes for one stretch.
 class StretchRoom {
  public:
@@ -40,11 +42,15 @@ class StretchRoom {
     return true;
   }
   bool exceeded() const { return exceeded_; }
+  // Takes no more bytes at all.
+  void refuse_all() { exceeded_ = true; }
 
  private:
   std::size_t left_ = kMostStretchBytes;
   bool exceeded_ = false;
 };
+
+namespace {
 
 // The shared game log seen from `base` on: offset 0 is byte `base`.
 class FileFrom : public ReadableFile {
@@ -105,20 +111,33 @@ std::int64_t SerialFile::read_at(std::uint64_t offset, char* buffer, std::size_t
 }
 
 StretchReader::StretchReader(bool keep_notices)
-    : reader_(kStretchBlockSize), writer_(kStretchWriterBuffer), keep_notices_(keep_notices) {}
+    : reader_(kStretchBlockSize),
+      room_(std::make_unique<StretchRoom>()),
+      writer_(kStretchWriterBuffer),
+      keep_notices_(keep_notices) {}
+
+StretchReader::~StretchReader() = default;
 
 void StretchReader::read(const Report& report, SerialFile& file, std::uint64_t start,
                          std::uint64_t stop, std::int64_t records_before, Stretch& out) {
   out.rows.clear();
   out.notices.clear();
-  StretchRoom room;
+  *room_ = StretchRoom();
   // Memory takes every write while there is room; past it the writer writes
   // nothing more, and the stretch is marked too long.
-  (void)writer_.open(std::make_unique<MemorySink>(out.rows, room));
-  KeptNotices notices(out.notices, keep_notices_, room);
-  read_into(report, file, start, stop, records_before, writer_, notices, out);
+  (void)writer_.open(std::make_unique<MemorySink>(out.rows, *room_));
+  KeptNotices notices(out.notices, keep_notices_, *room_);
+  try {
+    read_into(report, file, start, stop, records_before, writer_, notices, out);
+  } catch (...) {
+    // Out of memory: the writer is closed on what it holds, and nothing of
+    // it reaches `out`, which its caller no longer uses.
+    room_->refuse_all();
+    (void)writer_.close();
+    throw;
+  }
   (void)writer_.close();
-  out.too_long = room.exceeded();
+  out.too_long = room_->exceeded();
 }
 
 void StretchReader::read_into(const Report& report, SerialFile& file, std::uint64_t start,

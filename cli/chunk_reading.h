@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -45,11 +46,14 @@ struct Stretch {
 
 // Reads stretches of a game log into memory; one for each thread, so that
 // its reader's block and its writer's buffer serve every stretch it reads.
+class StretchRoom;
+
 class StretchReader {
  public:
   // With `keep_notices` false the stretches keep no notice: the run shows
   // none.
   explicit StretchReader(bool keep_notices = true);
+  ~StretchReader();
   // Reads the records of the game log from offset `start`, taken as a
   // record boundary, with a freshly opened reader (which reads on exactly as
   // a reader that got there would), until the first record boundary at or
@@ -69,6 +73,9 @@ class StretchReader {
 
  private:
   GameLogReader reader_;
+  // What the stretch being read may still keep; it outlives the writer,
+  // whose memory sink takes from it.
+  std::unique_ptr<StretchRoom> room_;
   CsvRowWriter writer_;
   bool keep_notices_;
 };
