@@ -305,9 +305,14 @@ Records ReadAll(const std::string& bytes, std::size_t block, const FieldMask* ma
   return out;
 }
 
-TEST(GameLogReaderMask, SkippedItemsAreReadByTheSameRulesAndLeftEmpty) {
-  const FieldMask mask = {1, 4, 10, 11, 20, 161};
-  EXPECT_EQ(mask.count(), 6);
+TEST(GameLogReaderMask, SkippedItemsAreLeftEmptyAndCutOnesKeepTheirFirstBytes) {
+  FieldMask mask = {1, 4, 10, 11, 20, 161};
+  // Of these only the first bytes are kept: items longer than that (quoted
+  // ones with line ends and Ctrl-Z among them) are cut, shorter ones whole.
+  mask.add_first_bytes(9, 3).add_first_bytes(30, 1).add_first_bytes(4, 2);
+  EXPECT_EQ(mask.count(), 8);
+  EXPECT_EQ(mask.kept_bytes(1), FieldMask::kWhole);
+  EXPECT_EQ(mask.kept_bytes(4), 2u);
   for (const OddLog& log : OddLogs()) {
     for (const std::size_t block : {1, 2, 3, 128}) {
       SCOPED_TRACE(std::string(log.name) + ", block " + std::to_string(block));
@@ -317,7 +322,8 @@ TEST(GameLogReaderMask, SkippedItemsAreReadByTheSameRulesAndLeftEmpty) {
       EXPECT_EQ(masked.ends, full.ends);
       for (std::size_t r = 0; r < full.records.size(); ++r) {
         for (int n = 1; n <= GameLogRecord::kFieldCount; ++n) {
-          EXPECT_EQ(masked.records[r].field(n), mask.wants(n) ? full.records[r].field(n) : "")
+          const std::string& whole = full.records[r].field(n);
+          EXPECT_EQ(masked.records[r].field(n), whole.substr(0, mask.kept_bytes(n)))
               << "record " << r + 1 << ", field " << n;
         }
       }
