@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "line_fields.h"
 #include "file_io.h"
+#include "line_fields.h"
 #include "stream_io.h"
 #include "zip_members.h"
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -35,9 +36,11 @@ struct Slot {
 
 class ChunkRing {
  public:
-  ChunkRing(const Report& report, ReadableFile& file, const ParallelOptions& options)
+  ChunkRing(const Report& report, ReadableFile& file, const ParallelOptions& options,
+            bool keep_notices)
       : report_(report),
         file_(file),
+        keep_notices_(keep_notices),
         chunk_size_(std::max<std::size_t>(options.chunk_size, 1)),
         // Two chunks per thread keep every thread busy while the merge writes.
         slots_(static_cast<std::size_t>(std::max(options.threads, 1)) * 2) {
@@ -100,7 +103,7 @@ class ChunkRing {
 
   void work() {
     SetArithmeticMode();  // each thread starts with the system's own mode
-    StretchReader stretches;
+    StretchReader stretches(keep_notices_);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       changed_.wait(lock, [&] {
@@ -110,7 +113,14 @@ class ChunkRing {
       const std::uint64_t index = next_++;
       Slot& slot = slot_of(index);
       lock.unlock();
-      read_chunk(index, slot, stretches);
+      try {
+        read_chunk(index, slot, stretches);
+      } catch (const std::bad_alloc&) {
+        // No memory for this chunk here: the merge reads it in order, and
+        // says so if there is none there either.
+        slot.has_start = false;
+        slot.past_end = false;
+      }
       lock.lock();
       slot.done = true;
       if (slot.past_end) end_chunk_ = std::min(end_chunk_, index);
@@ -141,6 +151,7 @@ class ChunkRing {
 
   const Report& report_;
   SerialFile file_;
+  const bool keep_notices_;
   const std::size_t chunk_size_;
   std::vector<Slot> slots_;
   std::vector<std::thread> workers_;
@@ -158,6 +169,7 @@ struct Merged {
   std::uint64_t end = 0;  // where the records merged so far really end
   ReportCounts counts;    // of the records merged so far
   bool ended = false;     // the game log's data has ended
+  std::string failure;    // why it ended early, "" when it did not
 };
 
 void Merge(const Stretch& stretch, CsvRowWriter& writer, NoticeSink& notices, Merged& merged) {
@@ -165,15 +177,17 @@ void Merge(const Stretch& stretch, CsvRowWriter& writer, NoticeSink& notices, Me
   for (const std::string& text : stretch.notices) notices.ShowNotice(text);
   merged.end = stretch.end;
   merged.counts += stretch.counts;
-  // A failed fetch ends the data, as it does for one reader.
+  // A failed fetch ends the data, as it does for one reader, and is told.
   merged.ended = stretch.ended || stretch.failed;
+  if (stretch.failed) merged.failure = stretch.failure;
 }
 
 // Whether chunk `index`'s own reading can stand in the report at this point.
 bool UsableChunk(const Slot* slot, const Report& report, const Merged& merged,
                  std::uint64_t index) {
   if (slot == nullptr || !slot->has_start || slot->start != merged.end) return false;
-  if (slot->stretch.failed) return false;  // read again in order
+  if (slot->stretch.failed) return false;    // read again in order
+  if (slot->stretch.too_long) return false;  // read again in order, straight into the report
   // Its progress notices are right only when it comes first (it counted
   // from 0) or when the notices are over (it counted from past them).
   return index == 0 || merged.counts.records >= report.progress_records;
@@ -182,12 +196,14 @@ bool UsableChunk(const Slot* slot, const Report& report, const Merged& merged,
 }  // namespace
 
 ReportCounts ParallelRows(const Report& report, ReadableFile& file, CsvRowWriter& writer,
-                          NoticeSink& notices, const ParallelOptions& options) {
-  ChunkRing ring(report, file, options);
+                          NoticeSink& notices, const ParallelOptions& options,
+                          std::string& read_failure) {
+  const bool keep_notices = notices.ShowsNotices();
+  ChunkRing ring(report, file, options, keep_notices);
   ring.start_workers(std::max(options.threads, 1));
   Merged merged;
-  StretchReader stretches;  // for the stretches read again in order, here
-  Stretch again;
+  StretchReader stretches(keep_notices);  // for the stretches read again in order, here
+  Stretch again;                          // its rows and notices stay empty
   for (std::uint64_t index = 0; !merged.ended; ++index) {
     const std::uint64_t next_start = ring.chunk_start(index + 1);
     const Slot* slot = ring.wait(index);
@@ -197,13 +213,16 @@ ReportCounts ParallelRows(const Report& report, ReadableFile& file, CsvRowWriter
       Merge(slot->stretch, writer, notices, merged);
     } else {
       // From where the records really end to the first record boundary at
-      // or after the next chunk's start, in order, with the true count.
-      stretches.read(report, ring.file(), merged.end, next_start, merged.counts.records, again);
+      // or after the next chunk's start, in order, with the true count,
+      // straight into the report: nothing of it is kept in memory.
+      stretches.read_into(report, ring.file(), merged.end, next_start, merged.counts.records,
+                          writer, notices, again);
       Merge(again, writer, notices, merged);
     }
     ring.release(index);
   }
   ring.stop_workers();
+  read_failure = merged.failure;
   return merged.counts;
 }
 

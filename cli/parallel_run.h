@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "csv_row_writer.h"
 #include "file_io.h"
@@ -23,16 +24,24 @@ struct ParallelOptions {
 // its first byte, to `writer`, and the run's notices (the record's own and
 // the progress notices) to `notices`, in the order in which one reader would
 // meet them, and returns the game log's counts, as ReadReportRows does.
-// Neither the file nor the writer is closed.
+// When a read fails, the rows end where one reader's would have to: after
+// the records before the failure, none from further on; `read_failure` then
+// holds the system's reason ("" when every byte was read). Neither the file
+// nor the writer is closed.
 //
 // Each chunk after the first is read on the guess that a record starts
 // right after the first CR LF in it; a guess is used only when the record
 // before it ends exactly there, and any stretch where the guess fails, a
 // fetch fails or the progress notices need the count of earlier records is
-// read again in order on the calling thread. Memory stays within a few
-// chunks per thread, whatever the size of the game log. `file` must take
-// reads at any offset; they are made one at a time.
+// read again in order on the calling thread, straight into the report.
+// Memory stays within a few chunks per thread, whatever the size of the game
+// log: a chunk keeps a few MiB of rows and notices at most, and one that
+// would keep more (a record with a very long item) is read again in order,
+// so that its long item is not copied into memory beside the one the
+// reader holds. `file` must take reads at any offset; they are made one at
+// a time.
 ReportCounts ParallelRows(const Report& report, ReadableFile& file, CsvRowWriter& writer,
-                          NoticeSink& notices, const ParallelOptions& options);
+                          NoticeSink& notices, const ParallelOptions& options,
+                          std::string& read_failure);
 
 }  // namespace quillbox

@@ -3,6 +3,7 @@
 // same bytes as theirs; it shows no window and asks no question.
 #include <charconv>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "console.h"
 #include "console_messages.h"
 #include "default_threads.h"
+#include "messages.h"
 #include "notice_sink.h"
 #include "report_command.h"
 #include "report_output.h"
@@ -203,5 +205,11 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   ConsoleMessages messages;
-  return quillbox::RunReportCommand(options.run, messages) ? kExitSuccess : kExitFailure;
+  try {
+    return quillbox::RunReportCommand(options.run, messages) ? kExitSuccess : kExitFailure;
+  } catch (const std::bad_alloc&) {
+    // Outside the reading (the run tells its own): one line, no abort.
+    quillbox::TellLine(quillbox::FailureLine(quillbox::kOutOfMemoryReason));
+    return kExitFailure;
+  }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "console_messages.h"
@@ -38,6 +39,7 @@ class RunNotices : public NoticeSink {
   void ShowNotice(const std::string& text) override {
     if (shown_) messages_.ShowNotice(text);
   }
+  bool ShowsNotices() const override { return shown_; }
 
  private:
   NoticeSink& messages_;
@@ -119,10 +121,11 @@ ReportCounts ReadGameLog(const Report& report, GameLogInput& log, CsvRowWriter& 
                          LogOutcome& outcome) {
   ReportCounts counts;
   if (parallel.threads > 1 && log.seekable) {
-    counts = ParallelRows(report, *log.file, writer, notices, parallel);
+    counts = ParallelRows(report, *log.file, writer, notices, parallel, outcome.read_failure);
     LineFieldCheck check;
     CheckFromFirstByte(*log.file, check);
-    outcome.looks_like_game_log = check.found();
+    // Data that ended early is told as such; what was read proves nothing.
+    outcome.looks_like_game_log = check.found() || !outcome.read_failure.empty();
   } else {
     counts = ReadInOnePass(report, log, writer, notices, outcome);
   }
@@ -173,7 +176,27 @@ bool RunReportCommand(const ReportCommand& command, NoticeSink& messages) {
     return ReadGameLog(*command.report, logs[index], writer, run_notices, command.parallel,
                        outcome);
   };
-  RunReport(*command.report, names, rows, writer, notices, closing);
+  try {
+    RunReport(*command.report, names, rows, writer, notices, closing);
+  } catch (const std::bad_alloc&) {
+    // An item longer than the memory there is: the run ends in the game log
+    // being read, which is told like a read that failed; the report keeps
+    // what was written, a beginning of itself, and nothing after.
+    for (GameLogInput& log : logs) log.file.reset();
+    (void)writer.close();
+    if (outcomes.empty() && !logs.empty()) outcomes.emplace_back();
+    if (outcomes.empty()) {
+      messages.ShowNotice(FailureLine(kOutOfMemoryReason));
+    } else {
+      outcomes.back().read_failure = kOutOfMemoryReason;
+    }
+    (void)AllRead(logs, outcomes, messages);
+    if (writer.failed()) {
+      messages.ShowNotice(
+          FailureLine(CouldNotWriteReportText(command.report_name, writer.failure())));
+    }
+    return false;
+  }
   const bool all_read = AllRead(logs, outcomes, messages);
   if (writer.failed()) {
     messages.ShowNotice(

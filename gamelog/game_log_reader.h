@@ -45,32 +45,45 @@ struct GameLogRecord {
   std::string& field(int n) { return fields[static_cast<std::size_t>(n - 1)]; }
 };
 
-// Which fields of a record a report uses (all of them, or those listed).
+// Which fields of a record a report uses (all of them, or those listed), and
+// of each how much: the whole item, or only its first bytes.
 class FieldMask {
  public:
-  // Every field.
-  constexpr FieldMask() { wanted_.fill(true); }
-  // Exactly the listed fields, each 1 to 161.
+  // A field kept whole.
+  static constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+
+  // Every field, whole.
+  constexpr FieldMask() { kept_.fill(kWhole); }
+  // Exactly the listed fields, each 1 to 161, whole.
   constexpr FieldMask(std::initializer_list<int> fields) {
-    wanted_.fill(false);
+    kept_.fill(0);
     for (const int n : fields) add(n);
   }
-  // Adds field `n`, 1 to 161.
+  // Adds field `n`, 1 to 161, whole.
   constexpr FieldMask& add(int n) {
-    wanted_[static_cast<std::size_t>(n - 1)] = true;
+    kept_[static_cast<std::size_t>(n - 1)] = kWhole;
+    return *this;
+  }
+  // Adds field `n`, 1 to 161, of which only the first `bytes` (at least 1)
+  // are kept; the rest of the item is read by the same rules and dropped,
+  // so a long item costs no memory.
+  constexpr FieldMask& add_first_bytes(int n, std::size_t bytes) {
+    kept_[static_cast<std::size_t>(n - 1)] = bytes < 1 ? 1 : bytes;
     return *this;
   }
   // Whether field `n`, 1 to 161, is wanted.
-  constexpr bool wants(int n) const { return wanted_[static_cast<std::size_t>(n - 1)]; }
+  constexpr bool wants(int n) const { return kept_bytes(n) != 0; }
+  // How many bytes of field `n` are kept: kWhole, a count, or 0 (not wanted).
+  constexpr std::size_t kept_bytes(int n) const { return kept_[static_cast<std::size_t>(n - 1)]; }
   // How many fields are wanted.
   constexpr int count() const {
     int wanted = 0;
-    for (const bool w : wanted_) wanted += w ? 1 : 0;
+    for (const std::size_t kept : kept_) wanted += kept != 0 ? 1 : 0;
     return wanted;
   }
 
  private:
-  std::array<bool, GameLogRecord::kFieldCount> wanted_{};
+  std::array<std::size_t, GameLogRecord::kFieldCount> kept_{};
 };
 
 // How a reader finds where items end.
@@ -113,12 +126,16 @@ class GameLogReader {
 
   // Moves past the next item exactly as read_field does, keeping none of it.
   void skip_field();
+  // Moves past the next item exactly as read_field does, keeping only its
+  // first `most` bytes in `item`.
+  void read_field_start(std::string& item, std::size_t most);
 
   // The next 161 items into fields 1 to 161 of `record`.
   void read_record(GameLogRecord& record);
   GameLogRecord read_record();
-  // The same, keeping only the `wanted` fields: every other item is read by
-  // the same rules but not stored, and its field is left empty.
+  // The same, keeping only the `wanted` fields, each whole or its first
+  // bytes as `wanted` says: every other item is read by the same rules but
+  // not stored, and its field is left empty.
   void read_record(GameLogRecord& record, const FieldMask& wanted);
 
   // The read position: the offset in the source of the next byte to read.

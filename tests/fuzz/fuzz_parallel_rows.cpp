@@ -85,6 +85,7 @@ struct Outcome {
   std::string report;
   std::vector<std::string> notices;
   ReportCounts counts;
+  std::string read_failure;
 };
 
 // The rows of one report, read in order by one reader from the first byte.
@@ -110,7 +111,8 @@ Outcome Threaded(const Report& report, std::string_view log, std::uint64_t fail_
   quillbox::CsvRowWriter writer(1 << 16);
   FUZZ_CHECK(writer.open(std::make_unique<StringSink>(&outcome.report)));
   KeptNotices notices;
-  outcome.counts = quillbox::ParallelRows(report, file, writer, notices, options);
+  outcome.counts =
+      quillbox::ParallelRows(report, file, writer, notices, options, outcome.read_failure);
   FUZZ_CHECK(writer.close());
   outcome.notices = std::move(notices.texts);
   return outcome;
@@ -133,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(got.counts.records == expected.counts.records);
     FUZZ_CHECK(got.counts.down_by_six == expected.counts.down_by_six);
     FUZZ_CHECK(got.counts.comebacks == expected.counts.comebacks);
+    FUZZ_CHECK(got.read_failure.empty());
     // A device lost part way: the reading still ends (a hang is a finding).
     (void)Threaded(*report, log, log.size() / 2, options);
   }
