@@ -59,4 +59,8 @@ if [ -d "$wine_fonts" ] && [ -d "$prefix_fonts" ]; then
     [ -e "$prefix_fonts/${font##*/}" ] || cp "$font" "$prefix_fonts/"
   done
 fi
+# One Wine server for the whole command, up before it starts: the tests start
+# several Wine programs at once, and each would otherwise race the others to
+# start a server of its own. The cleanup above ends it.
+wineserver -p
 "$@"
