@@ -26,7 +26,7 @@ namespace quillbox::testing {
 
 std::string DiskFullReason() { return SystemReason(ERROR_DISK_FULL); }
 
-std::string ReadErrorReason() { return Reason(ERROR_CRC); }
+std::string ReadErrorReason() { return SystemReason(ERROR_CRC); }
 
 }  // namespace quillbox::testing
 
