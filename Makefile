@@ -6,7 +6,7 @@ WINBUILD := build-win
 CMAKE_FLAGS ?= -DQUILLBOX_WERROR=ON
 
 .PHONY: all bootstrap build build-linux build-win test test-linux test-win demo run bench fuzz clean
-.PHONY: test-asan test-fuzz test-big-item package package-win
+.PHONY: test-asan test-fuzz test-big-item test-fresh package package-win
 
 all: build
 
@@ -79,6 +79,13 @@ package: build-linux
 package-win: build-win
 	cpack --config $(WINBUILD)/CPackConfig.cmake -B $(WINBUILD)/package
 
+# Opt-in, not part of `make test`: a new Debian 12 root made with debootstrap,
+# the current commit cloned into it, and the README's commands run there as
+# root; prints each exit status. Takes many minutes and a few GB under
+# /var/tmp/quillbox-fresh.
+test-fresh:
+	scripts/test-fresh.sh
+
 # The Linux desktop program; `make run PROGRAM=schedule_report` for the other.
 PROGRAM ?= comeback_report
 run: build-linux
@@ -86,8 +93,10 @@ run: build-linux
 
 # Both reports over the sample season with the command-line tool: each
 # summary, then the first rows of each report (all of it in build/demo/).
+# Builds quillbox alone, not the desktop programs or the tests.
 SAMPLE ?= examples/GL2025.txt
-demo: build-linux
+demo: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target quillbox -j $(JOBS)
 	@mkdir -p $(BUILD)/demo
 	@for report in comeback schedule; do \
 	  echo "== quillbox $$report -o $(BUILD)/demo/$$report.csv $(SAMPLE)"; \

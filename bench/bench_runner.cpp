@@ -1,6 +1,6 @@
-// bench_runner: runs one command several times and prints the median wall
-// time and the largest peak resident memory of its runs, read from the
-// child's own resource usage. It measures; it judges nothing.
+// bench_runner: runs commands several times, in turns, and prints for each
+// the median wall time and the largest peak resident memory of its runs,
+// read from the child's own resource usage. It measures; it judges nothing.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,16 +20,19 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: bench_runner [--runs N] [--warmup N] [--stdout FILE] [--stderr FILE]\n"
-    "                    [--remove FILE]... -- COMMAND...\n"
+    "                    [--remove FILE]... -- COMMAND... [--- COMMAND...]...\n"
     "\n"
-    "Runs COMMAND N times (default 5) after N warm-up runs (default 1) and prints\n"
-    "one line: the median wall seconds, the largest peak resident set in KiB, the\n"
-    "fastest and slowest seconds, and the median CPU seconds (user and system).\n"
-    "Standard output and error of COMMAND go to /dev/null unless redirected. Each\n"
-    "--remove FILE is deleted before every run, outside the timing, so that the\n"
-    "command writes a new file each time.\n"
-    "Exit status: 0 every run exited 0, 1 a run failed or could not be started,\n"
-    "2 usage error.\n";
+    "Runs each COMMAND N times (default 5) after N warm-up runs (default 1) and\n"
+    "prints one line for each, in the order given: the median wall seconds, the\n"
+    "largest peak resident set in KiB, the fastest and slowest seconds, and the\n"
+    "median CPU seconds (user and system). Several commands, separated by ---,\n"
+    "take turns: every round runs each of them once, starting one further along\n"
+    "each time, so that whatever else the machine does falls on all of them alike.\n"
+    "Standard output and error of every COMMAND go to /dev/null unless\n"
+    "redirected. Each --remove FILE is deleted before every run, outside the\n"
+    "timing, so that the commands write a new file each time.\n"
+    "Exit status: 0 every run exited 0, 1 a run failed or could not be started\n"
+    "(nothing is printed then; standard error names the command), 2 usage error.\n";
 
 struct Run {
   double seconds = 0;
@@ -88,6 +91,42 @@ int UsageError() {
   return 2;
 }
 
+// The runs of one command.
+struct Measured {
+  char** command = nullptr;  // null-terminated, as execvp takes it
+  std::vector<double> seconds;
+  std::vector<double> cpu_seconds;
+  long max_rss = 0;
+};
+
+// Splits argv[first..argc) at each "---" into null-terminated commands (the
+// separators are overwritten). Empty when a command is empty.
+std::vector<Measured> SplitCommands(int argc, char** argv, int first) {
+  std::vector<Measured> commands;
+  int start = first;
+  for (int i = first; i <= argc; ++i) {
+    if (i < argc && std::string_view(argv[i]) != "---") continue;
+    if (i == start) return {};
+    Measured m;
+    m.command = argv + start;
+    commands.push_back(m);
+    if (i < argc) argv[i] = nullptr;
+    start = i + 1;
+  }
+  return commands;
+}
+
+bool RemoveFiles(const std::vector<std::string>& removed) {
+  for (const std::string& file : removed) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
+      std::fprintf(stderr, "bench_runner: cannot remove %s: %s\n", file.c_str(),
+                   std::strerror(errno));
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,36 +163,35 @@ int main(int argc, char** argv) {
     }
   }
   if (i >= argc || runs < 1 || warmup < 0) return UsageError();
-  char** command = argv + i;
+  std::vector<Measured> commands = SplitCommands(argc, argv, i);
+  if (commands.empty()) return UsageError();
 
-  std::vector<double> seconds;
-  std::vector<double> cpu_seconds;
-  long max_rss = 0;
-  for (int r = 0; r < warmup + runs; ++r) {
-    for (const std::string& file : removed) {
-      if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
-        std::fprintf(stderr, "bench_runner: cannot remove %s: %s\n", file.c_str(),
+  const std::size_t count = commands.size();
+  for (int round = 0; round < warmup + runs; ++round) {
+    for (std::size_t turn = 0; turn < count; ++turn) {
+      Measured& m = commands[(static_cast<std::size_t>(round) + turn) % count];
+      if (!RemoveFiles(removed)) return 1;
+      Run run;
+      if (!RunOnce(m.command, out, err, run)) {
+        std::fprintf(stderr, "bench_runner: cannot run %s: %s\n", m.command[0],
                      std::strerror(errno));
         return 1;
       }
-    }
-    Run run;
-    if (!RunOnce(command, out, err, run)) {
-      std::fprintf(stderr, "bench_runner: cannot run %s: %s\n", command[0], std::strerror(errno));
-      return 1;
-    }
-    if (run.status != 0) {
-      std::fprintf(stderr, "bench_runner: %s exited with status %d\n", command[0], run.status);
-      return 1;
-    }
-    max_rss = std::max(max_rss, run.max_rss_kib);
-    if (r >= warmup) {
-      seconds.push_back(run.seconds);
-      cpu_seconds.push_back(run.cpu_seconds);
+      if (run.status != 0) {
+        std::fprintf(stderr, "bench_runner: %s exited with status %d\n", m.command[0], run.status);
+        return 1;
+      }
+      m.max_rss = std::max(m.max_rss, run.max_rss_kib);
+      if (round >= warmup) {
+        m.seconds.push_back(run.seconds);
+        m.cpu_seconds.push_back(run.cpu_seconds);
+      }
     }
   }
-  std::sort(seconds.begin(), seconds.end());
-  std::printf("%.6f %ld %.6f %.6f %.6f\n", Median(seconds), max_rss, seconds.front(),
-              seconds.back(), Median(cpu_seconds));
+  for (Measured& m : commands) {
+    std::sort(m.seconds.begin(), m.seconds.end());
+    std::printf("%.6f %ld %.6f %.6f %.6f\n", Median(m.seconds), m.max_rss, m.seconds.front(),
+                m.seconds.back(), Median(m.cpu_seconds));
+  }
   return 0;
 }

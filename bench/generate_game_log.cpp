@@ -14,15 +14,20 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: generate_game_log [--seed N] [--games N | --seasons N] [--first-year Y] [-o FILE]\n"
+    "Usage: generate_game_log [--seed N] [--games N | --seasons N] [--first-year Y]\n"
+    "                         [--shape modern|historic] [-o FILE]\n"
     "\n"
-    "Writes a fictional game log: one game a line, 161 fields, CR LF line ends,\n"
-    "2,430 games a season. The same options give the same bytes.\n"
+    "Writes a fictional game log: one game a line, 161 fields, CR LF line ends.\n"
+    "The same options give the same bytes.\n"
     "\n"
     "  --seed N        the seed of every random choice (default 1)\n"
     "  --games N       write N games, running into later seasons as needed\n"
     "  --seasons N     write N whole seasons (default 1)\n"
     "  --first-year Y  the year of the first season (default 2025)\n"
+    "  --shape S       modern (default): 2,430 games a season, every field known;\n"
+    "                  historic: seasons before 1990 have fewer teams and games\n"
+    "                  and many empty fields (line-ups unknown or by surname,\n"
+    "                  no team totals), the older the emptier\n"
     "  -o FILE         write to FILE instead of standard output\n"
     "\n"
     "Exit status: 0 written, 1 the output could not be written, 2 usage error.\n";
@@ -45,6 +50,7 @@ int main(int argc, char** argv) {
   bool count_is_games = false;
   bool count_given = false;
   std::uint64_t first_year = 2025;
+  quillbox::bench::Shape shape = quillbox::bench::Shape::kModern;
   std::string output;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -53,12 +59,22 @@ int main(int argc, char** argv) {
       return 0;
     }
     const bool takes_value = arg == "--seed" || arg == "--games" || arg == "--seasons" ||
-                             arg == "--first-year" || arg == "-o";
+                             arg == "--first-year" || arg == "--shape" || arg == "-o";
     if (!takes_value) return UsageError("unknown argument " + std::string(arg));
     if (i + 1 == argc) return UsageError(std::string(arg) + " needs a value");
     const std::string_view value = argv[++i];
     if (arg == "-o") {
       output = value;
+      continue;
+    }
+    if (arg == "--shape") {
+      if (value == "modern") {
+        shape = quillbox::bench::Shape::kModern;
+      } else if (value == "historic") {
+        shape = quillbox::bench::Shape::kHistoric;
+      } else {
+        return UsageError("--shape must be modern or historic, not " + std::string(value));
+      }
       continue;
     }
     std::uint64_t number = 0;
@@ -77,8 +93,6 @@ int main(int argc, char** argv) {
       count = number;
     }
   }
-  const std::uint64_t games =
-      count_is_games ? count : count * static_cast<std::uint64_t>(quillbox::bench::kGamesPerSeason);
 
   std::FILE* out = stdout;
   if (!output.empty()) {
@@ -89,14 +103,17 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  quillbox::bench::GameLogGenerator generator(seed, static_cast<int>(first_year));
+  quillbox::bench::GameLogGenerator generator(seed, static_cast<int>(first_year), shape);
   std::string chunk;
   constexpr std::size_t kChunk = 1 << 20;
   chunk.reserve(kChunk + 4096);
   bool ok = true;
-  for (std::uint64_t g = 0; g < games && ok; ++g) {
+  // Counts games or whole seasons, whose length depends on the shape.
+  std::uint64_t done = 0;
+  while (done < count && ok) {
     generator.append_next_game(chunk);
-    if (chunk.size() >= kChunk || g + 1 == games) {
+    if (count_is_games || generator.season_complete()) ++done;
+    if (chunk.size() >= kChunk || done == count) {
       ok = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
       chunk.clear();
     }

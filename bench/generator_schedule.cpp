@@ -4,38 +4,40 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <utility>
 
 namespace quillbox::bench {
 namespace {
 
-constexpr int kOffDays = 20;     // between series, besides the midsummer break
-constexpr int kBreakAfter = 29;  // the break follows this series slot
+constexpr int kOffDays = 20;     // between 54 series, besides the midsummer break
+constexpr int kBreakAfter = 29;  // of 54 series, the break follows this slot
 constexpr int kBreakDays = 3;
 constexpr int kOpeningWeekday = 3;  // Thursday
 
-template <typename T, std::size_t N>
-void Shuffle(std::array<T, N>& items, GeneratorRng& rng) {
-  for (std::size_t i = N; i > 1; --i) {
+template <typename Items>
+void Shuffle(Items& items, GeneratorRng& rng) {
+  for (std::size_t i = items.size(); i > 1; --i) {
     std::swap(items[i - 1], items[rng.below(static_cast<std::uint32_t>(i))]);
   }
 }
 
-// The 15 series of one slot. Mostly each league plays within itself, the
-// one team left over in each meeting the other league's; now and then a
-// whole slot is played between the leagues.
-std::vector<std::pair<int, int>> PairSlot(GeneratorRng& rng) {
-  constexpr int n = League::kTeamsPerLeague;
-  std::array<int, n> first{};
-  std::array<int, n> second{};
-  for (int i = 0; i < n; ++i) {
-    first[static_cast<std::size_t>(i)] = i;
-    second[static_cast<std::size_t>(i)] = n + i;
+// The series of one slot. Mostly each league plays within itself, with an
+// odd number of teams the one left over in each meeting the other league's;
+// with `plan.interleague` now and then a whole slot is played between the
+// leagues.
+std::vector<std::pair<int, int>> PairSlot(const SeasonPlan& plan, GeneratorRng& rng) {
+  const auto n = static_cast<std::size_t>(plan.teams_per_league);
+  std::vector<int> first(n);
+  std::vector<int> second(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    first[i] = static_cast<int>(i);
+    second[i] = League::kTeamsPerLeague + static_cast<int>(i);
   }
   Shuffle(first, rng);
   Shuffle(second, rng);
   std::vector<std::pair<int, int>> pairs;
-  if (rng.chance(100)) {
+  if (plan.interleague && rng.chance(100)) {
     for (std::size_t i = 0; i < n; ++i) pairs.emplace_back(first[i], second[i]);
     return pairs;
   }
@@ -43,7 +45,7 @@ std::vector<std::pair<int, int>> PairSlot(GeneratorRng& rng) {
     pairs.emplace_back(first[i], first[i + 1]);
     pairs.emplace_back(second[i], second[i + 1]);
   }
-  pairs.emplace_back(first[n - 1], second[n - 1]);
+  if (n % 2 == 1) pairs.emplace_back(first[n - 1], second[n - 1]);
   return pairs;
 }
 
@@ -76,28 +78,35 @@ int Weekday(std::int64_t days) {
   return static_cast<int>(((days % 7) + 7 + 3) % 7);
 }
 
-std::vector<ScheduledGame> ScheduleSeason(int year, const League& league, GeneratorRng& rng) {
+std::vector<ScheduledGame> ScheduleSeason(int year, const League& league, const SeasonPlan& plan,
+                                          GeneratorRng& rng) {
+  assert(plan.teams_per_league >= 1 && plan.teams_per_league <= League::kTeamsPerLeague);
+  assert(plan.series_per_team >= 30 && plan.series_per_team <= kSeriesPerTeam);
   std::int64_t day = DaysFromCivil(CivilDate{year, 4, 1});
   while (Weekday(day) != kOpeningWeekday) ++day;
 
-  std::array<bool, kSeriesPerTeam> off_after{};
-  for (int placed = 0; placed < kOffDays;) {
-    const int slot = static_cast<int>(rng.below(kSeriesPerTeam - 1));
-    if (slot == kBreakAfter || off_after[static_cast<std::size_t>(slot)]) continue;
+  // A shorter season has as many off days and its break as far in, in proportion.
+  const int series = plan.series_per_team;
+  const int off_days = kOffDays * series / kSeriesPerTeam;
+  const int break_after = kBreakAfter * series / kSeriesPerTeam;
+  std::vector<bool> off_after(static_cast<std::size_t>(series));
+  for (int placed = 0; placed < off_days;) {
+    const int slot = static_cast<int>(rng.below(static_cast<std::uint32_t>(series - 1)));
+    if (slot == break_after || off_after[static_cast<std::size_t>(slot)]) continue;
     off_after[static_cast<std::size_t>(slot)] = true;
     ++placed;
   }
 
   std::array<int, League::kTeams> home_games{};
   std::vector<ScheduledGame> season;
-  season.reserve(kGamesPerSeason);
-  for (int slot = 0; slot < kSeriesPerTeam; ++slot) {
+  season.reserve(static_cast<std::size_t>(plan.teams_per_league * series * 3));
+  for (int slot = 0; slot < series; ++slot) {
     std::array<int, kCrews> crews{};
     for (int c = 0; c < kCrews; ++c) crews[static_cast<std::size_t>(c)] = c;
     Shuffle(crews, rng);
     const std::size_t slot_begin = season.size();
     int series = 0;
-    for (auto [a, b] : PairSlot(rng)) {
+    for (auto [a, b] : PairSlot(plan, rng)) {
       int home = a;
       int visitor = b;
       const int home_a = home_games[static_cast<std::size_t>(a)];
@@ -127,7 +136,7 @@ std::vector<ScheduledGame> ScheduleSeason(int year, const League& league, Genera
                        return x.game_of_day < y.game_of_day;
                      });
     day += 3;
-    if (slot == kBreakAfter) {
+    if (slot == break_after) {
       day += kBreakDays;
     } else if (off_after[static_cast<std::size_t>(slot)]) {
       day += 1;

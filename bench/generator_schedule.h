@@ -1,7 +1,8 @@
 // A season's schedule for the game-log generator: 54 three-game series per
-// team from the first Thursday on or after 1 April into early October, off
-// days between series, a midsummer break and rained-out games made up in
-// doubleheaders. Every team plays 162 games, 81 of them at home or close to it.
+// team (fewer in older seasons) from the first Thursday on or after 1 April
+// into early October, off days between series, a midsummer break and
+// rained-out games made up in doubleheaders. Every team plays 162 games (three
+// for each of its series), half of them at home or close to it.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +39,20 @@ inline constexpr int kSeriesPerTeam = 54;
 inline constexpr int kGamesPerSeason = League::kTeams * kSeriesPerTeam * 3 / 2;  // 2,430
 inline constexpr int kCrews = League::kUmpires / 4;
 
+// Who plays how much in a season: the first `teams_per_league` teams of each
+// league (1 to 15), each in `series_per_team` three-game series (30 to 54).
+// With an odd number of teams the one left over in each slot meets the other
+// league's; `interleague` adds now and then a whole slot between the leagues.
+struct SeasonPlan {
+  int teams_per_league = League::kTeamsPerLeague;
+  int series_per_team = kSeriesPerTeam;
+  bool interleague = true;
+};
+
 // The season of `year` in the order of the game log: by date, within a day
 // by the home team's code, a doubleheader's first game before its second.
-std::vector<ScheduledGame> ScheduleSeason(int year, const League& league, GeneratorRng& rng);
+// The default plan gives every team 162 games, kGamesPerSeason in all.
+std::vector<ScheduledGame> ScheduleSeason(int year, const League& league, const SeasonPlan& plan,
+                                          GeneratorRng& rng);
 
 }  // namespace quillbox::bench

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,13 +40,20 @@ struct Stretch {
   std::uint64_t end = 0;  // the offset at which the reader stood at the end
   bool ended = false;     // the data ended before the stop: nothing after it counts
   bool failed = false;    // a fetch failed: the data ended there for this reader
+  std::string failure;    // the system's reason, when failed
+  bool too_long = false;  // rows and notices past what a stretch keeps: not all kept
 };
 
 // Reads stretches of a game log into memory; one for each thread, so that
 // its reader's block and its writer's buffer serve every stretch it reads.
+class StretchRoom;
+
 class StretchReader {
  public:
-  StretchReader();
+  // With `keep_notices` false the stretches keep no notice: the run shows
+  // none.
+  explicit StretchReader(bool keep_notices = true);
+  ~StretchReader();
   // Reads the records of the game log from offset `start`, taken as a
   // record boundary, with a freshly opened reader (which reads on exactly as
   // a reader that got there would), until the first record boundary at or
@@ -53,12 +61,23 @@ class StretchReader {
   // `out.rows` and the notices into `out.notices` (the progress rule
   // counting records on from `records_before`), the counts into
   // `out.counts`. `out`'s storage is reused.
+  // A stretch keeps a few MiB of rows and notices at most; one that would
+  // keep more is marked `too_long`, and what it kept is not all of it.
   void read(const Report& report, SerialFile& file, std::uint64_t start, std::uint64_t stop,
             std::int64_t records_before, Stretch& out);
+  // The same with the rows and notices going straight to `writer` and
+  // `notices` (`out.rows` and `out.notices` are left as they are).
+  void read_into(const Report& report, SerialFile& file, std::uint64_t start, std::uint64_t stop,
+                 std::int64_t records_before, CsvRowWriter& writer, NoticeSink& notices,
+                 Stretch& out);
 
  private:
   GameLogReader reader_;
+  // What the stretch being read may still keep; it outlives the writer,
+  // whose memory sink takes from it.
+  std::unique_ptr<StretchRoom> room_;
   CsvRowWriter writer_;
+  bool keep_notices_;
 };
 
 // Where the first line start stands in [from, to): a position right after a

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -41,6 +42,7 @@ struct Merged {
   std::uint64_t end = 0;  // where the records merged so far really end
   ReportCounts counts;    // of the records merged so far
   bool ended = false;     // the game log's data has ended
+  std::string failure;    // why it ended early, "" when it did not
 };
 
 void Merge(const Stretch& stretch, CsvRowWriter& writer, NoticeSink& notices, Merged& merged) {
@@ -48,15 +50,17 @@ void Merge(const Stretch& stretch, CsvRowWriter& writer, NoticeSink& notices, Me
   for (const std::string& text : stretch.notices) notices.ShowNotice(text);
   merged.end = stretch.end;
   merged.counts += stretch.counts;
-  // A failed fetch ends the data, as it does for one reader.
+  // A failed fetch ends the data, as it does for one reader, and is told.
   merged.ended = stretch.ended || stretch.failed;
+  if (stretch.failed) merged.failure = stretch.failure;
 }
 
 // Whether chunk `index`'s own reading can stand in the report at this point.
 bool UsableChunk(const Slot* slot, const Report& report, const Merged& merged,
                  std::uint64_t index) {
   if (slot == nullptr || !slot->has_start || slot->start != merged.end) return false;
-  if (slot->stretch.failed) return false;  // read again in order
+  if (slot->stretch.failed) return false;    // read again in order
+  if (slot->stretch.too_long) return false;  // read again in order, straight into the report
   // Its progress notices are right only when it comes first (it counted
   // from 0) or when the notices are over (it counted from past them).
   return index == 0 || merged.counts.records >= report.progress_records;
@@ -72,8 +76,9 @@ bool UsableChunk(const Slot* slot, const Report& report, const Merged& merged,
 class ChunkPool {
  public:
   ChunkPool(const Report& report, const std::vector<ReadableFile*>& files,
-            const ParallelOptions& options)
+            const ParallelOptions& options, bool keep_notices)
       : report_(report),
+        keep_notices_(keep_notices),
         chunk_size_(std::max<std::size_t>(options.chunk_size, 1)),
         // Two chunks per thread keep every thread busy while the merge writes.
         slots_(static_cast<std::size_t>(std::max(options.threads, 1)) * 2) {
@@ -99,7 +104,8 @@ class ChunkPool {
   ChunkPool(const ChunkPool&) = delete;
   ChunkPool& operator=(const ChunkPool&) = delete;
 
-  ReportCounts rows(std::size_t log, CsvRowWriter& writer, NoticeSink& notices);
+  ReportCounts rows(std::size_t log, CsvRowWriter& writer, NoticeSink& notices,
+                    std::string& read_failure);
 
  private:
   // Starts up to `count` workers; fewer when the system refuses threads.
@@ -136,6 +142,7 @@ class ChunkPool {
   void finish(std::size_t log);
 
   const Report& report_;
+  const bool keep_notices_;
   std::vector<std::unique_ptr<SerialFile>> files_;  // null: read in one pass elsewhere
   const std::size_t chunk_size_;
   std::vector<Slot> slots_;
@@ -152,7 +159,7 @@ class ChunkPool {
 
 void ChunkPool::work() {
   SetArithmeticMode();  // each thread starts with the system's own mode
-  StretchReader stretches;
+  StretchReader stretches(keep_notices_);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [&] {
@@ -163,7 +170,14 @@ void ChunkPool::work() {
     slot.log = next_log_;
     slot.chunk = next_chunk_++;
     lock.unlock();
-    read_chunk(slot, stretches);
+    try {
+      read_chunk(slot, stretches);
+    } catch (const std::bad_alloc&) {
+      // No memory for this chunk here: the merge reads it in order, and
+      // says so if there is none there either.
+      slot.has_start = false;
+      slot.past_end = false;
+    }
     lock.lock();
     slot.done = true;
     if (slot.past_end) move_past(slot.log);
@@ -234,14 +248,15 @@ void ChunkPool::finish(std::size_t log) {
   }
 }
 
-ReportCounts ChunkPool::rows(std::size_t log, CsvRowWriter& writer, NoticeSink& notices) {
+ReportCounts ChunkPool::rows(std::size_t log, CsvRowWriter& writer, NoticeSink& notices,
+                             std::string& read_failure) {
   // Earlier game logs that were not asked for are put aside first, and the
   // workers sent on to this one.
   if (log > 0) finish(log - 1);
   SerialFile& file = *files_[log];
   Merged merged;
-  StretchReader stretches;  // for the stretches read again in order, here
-  Stretch again;
+  StretchReader stretches(keep_notices_);  // for the stretches read again in order, here
+  Stretch again;                           // its rows and notices stay empty
   for (std::uint64_t index = 0; !merged.ended; ++index) {
     const std::uint64_t next_start = chunk_start(index + 1);
     const Slot* slot = wait(log, index);
@@ -251,13 +266,16 @@ ReportCounts ChunkPool::rows(std::size_t log, CsvRowWriter& writer, NoticeSink& 
       Merge(slot->stretch, writer, notices, merged);
     } else {
       // From where the records really end to the first record boundary at
-      // or after the next chunk's start, in order, with the true count.
-      stretches.read(report_, file, merged.end, next_start, merged.counts.records, again);
+      // or after the next chunk's start, in order, with the true count,
+      // straight into the report: nothing of it is kept in memory.
+      stretches.read_into(report_, file, merged.end, next_start, merged.counts.records, writer,
+                          notices, again);
       Merge(again, writer, notices, merged);
     }
     if (slot != nullptr) release();
   }
   finish(log);
+  read_failure = merged.failure;
   return merged.counts;
 }
 
@@ -267,19 +285,21 @@ int ReadingThreads(int asked, unsigned processors) {
 }
 
 ParallelReading::ParallelReading(const Report& report, std::vector<ReadableFile*> files,
-                                 const ParallelOptions& options)
-    : pool_(std::make_unique<ChunkPool>(report, files, options)) {}
+                                 const ParallelOptions& options, bool keep_notices)
+    : pool_(std::make_unique<ChunkPool>(report, files, options, keep_notices)) {}
 
 ParallelReading::~ParallelReading() = default;
 
-ReportCounts ParallelReading::rows(std::size_t index, CsvRowWriter& writer, NoticeSink& notices) {
-  return pool_->rows(index, writer, notices);
+ReportCounts ParallelReading::rows(std::size_t index, CsvRowWriter& writer, NoticeSink& notices,
+                                   std::string& read_failure) {
+  return pool_->rows(index, writer, notices, read_failure);
 }
 
 ReportCounts ParallelRows(const Report& report, ReadableFile& file, CsvRowWriter& writer,
-                          NoticeSink& notices, const ParallelOptions& options) {
-  ParallelReading reading(report, {&file}, options);
-  return reading.rows(0, writer, notices);
+                          NoticeSink& notices, const ParallelOptions& options,
+                          std::string& read_failure) {
+  ParallelReading reading(report, {&file}, options, notices.ShowsNotices());
+  return reading.rows(0, writer, notices, read_failure);
 }
 
 }  // namespace quillbox

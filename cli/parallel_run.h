@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "csv_row_writer.h"
@@ -40,9 +41,10 @@ class ParallelReading {
   // `files` are the run's game logs in order; a null one is read elsewhere
   // in one pass, and the threads pass over it. Each file must take reads at
   // any offset (they are made one at a time) and stay open until its rows
-  // were read here.
+  // were read here. With `keep_notices` false the threads keep no notice
+  // (the run shows none).
   ParallelReading(const Report& report, std::vector<ReadableFile*> files,
-                  const ParallelOptions& options);
+                  const ParallelOptions& options, bool keep_notices);
   ~ParallelReading();  // stops the threads
   ParallelReading(const ParallelReading&) = delete;
   ParallelReading& operator=(const ParallelReading&) = delete;
@@ -53,13 +55,21 @@ class ParallelReading {
   // would meet them, and returns the game log's counts, as ReadReportRows
   // does. Game logs are taken in order: any earlier one not asked for is
   // passed over. Once it returns, no thread reads the file any more.
+  // When a read fails, the rows end where one reader's would have to: after
+  // the records before the failure, none from further on; `read_failure`
+  // then holds the system's reason ("" when every byte was read).
   //
   // Each chunk after a game log's first is read on the guess that a record
   // starts right after the first CR LF in it; a guess is used only when the
   // record before it ends exactly there, and any stretch where the guess
   // fails, a fetch fails or the progress notices need the count of earlier
-  // records is read again in order on the calling thread.
-  ReportCounts rows(std::size_t index, CsvRowWriter& writer, NoticeSink& notices);
+  // records is read again in order on the calling thread, straight into the
+  // report. A chunk keeps a few MiB of rows and notices at most, and one
+  // that would keep more (a record with a very long item) is read again in
+  // order, so that its long item is not copied into memory beside the one
+  // the reader holds.
+  ReportCounts rows(std::size_t index, CsvRowWriter& writer, NoticeSink& notices,
+                    std::string& read_failure);
 
  private:
   std::unique_ptr<ChunkPool> pool_;
@@ -68,6 +78,7 @@ class ParallelReading {
 // The same over one game log, with a pool of its own. Neither the file nor
 // the writer is closed.
 ReportCounts ParallelRows(const Report& report, ReadableFile& file, CsvRowWriter& writer,
-                          NoticeSink& notices, const ParallelOptions& options);
+                          NoticeSink& notices, const ParallelOptions& options,
+                          std::string& read_failure);
 
 }  // namespace quillbox

@@ -1,18 +1,20 @@
 // quillbox: the command-line front end of both reports. It runs the desktop
 // programs' own report code through the file layer, so a report holds the
 // same bytes as theirs; it shows no window and asks no question.
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "arithmetic.h"
 #include "comeback_report.h"
 #include "console.h"
 #include "console_messages.h"
+#include "default_threads.h"
+#include "messages.h"
 #include "notice_sink.h"
+#include "processors.h"
 #include "report_command.h"
 #include "report_output.h"
 #include "schedule_report.h"
@@ -53,11 +55,11 @@ Options:
                        notice
       --threads N      read the game logs on N threads at once, one pool for
                        all of them (1: each in one pass from its first
-                       byte); never more threads than the processors there
-                       are; the report and the notices are the same for
-                       every N; pipes, FIFOs and archive members are always
-                       read in one pass; default: the processors there are,
-                       at most 8
+                       byte); never more threads than the processors this
+                       process may use; the report and the notices are the
+                       same for every N; pipes, FIFOs and archive members
+                       are always read in one pass; default: the processors
+                       this process may use, at most 8
   -h, --help           write this text to standard output and exit
       --version        write the version to standard output and exit
       --               ends the options: every later argument is a name
@@ -86,9 +88,6 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-// The default number of threads is the processors there are, up to this.
-constexpr unsigned kMostDefaultThreads = 8;
-
 struct Options {
   bool help = false;
   bool version = false;
@@ -96,12 +95,6 @@ struct Options {
   quillbox::ReportCommand run;  // no report until the command is named
   std::string usage_error;      // the first usage error, "" when none
 };
-
-// The processors there are, at most kMostDefaultThreads (1 when unknown).
-int DefaultThreads() {
-  const unsigned processors = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(processors, 1u, kMostDefaultThreads));
-}
 
 // The messages of the command line: each text to standard error, followed
 // by a line feed.
@@ -154,7 +147,7 @@ void AddName(Options& options, std::string_view name) {
 // still wins.
 Options ParseArguments(int argc, char** argv) {
   Options options;
-  options.run.parallel.threads = DefaultThreads();
+  options.run.parallel.threads = quillbox::DefaultThreadCount();
   bool names_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -193,7 +186,7 @@ Options ParseArguments(int argc, char** argv) {
   // However many are asked for, no more reading threads than the process
   // has processors to run them on; one is the one-pass path.
   options.run.parallel.threads =
-      quillbox::ReadingThreads(options.run.parallel.threads, std::thread::hardware_concurrency());
+      quillbox::ReadingThreads(options.run.parallel.threads, quillbox::UsableProcessorCount());
   if (options.run.report == nullptr) UsageError(options, "no command given");
   if (options.run.game_logs.empty()) UsageError(options, "no game log given");
   return options;
@@ -219,5 +212,11 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   ConsoleMessages messages;
-  return quillbox::RunReportCommand(options.run, messages) ? kExitSuccess : kExitFailure;
+  try {
+    return quillbox::RunReportCommand(options.run, messages) ? kExitSuccess : kExitFailure;
+  } catch (const std::bad_alloc&) {
+    // Outside the reading (the run tells its own): one line, no abort.
+    quillbox::TellLine(quillbox::FailureLine(quillbox::kOutOfMemoryReason));
+    return kExitFailure;
+  }
 }

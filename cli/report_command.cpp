@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "console_messages.h"
@@ -38,6 +39,7 @@ class RunNotices : public NoticeSink {
   void ShowNotice(const std::string& text) override {
     if (shown_) messages_.ShowNotice(text);
   }
+  bool ShowsNotices() const override { return shown_; }
 
  private:
   NoticeSink& messages_;
@@ -116,7 +118,8 @@ ReportCounts ReadInOnePass(const Report& report, GameLogInput& log, CsvRowWriter
 // one pass.
 std::unique_ptr<ParallelReading> StartParallelReading(const Report& report,
                                                       const std::vector<GameLogInput>& logs,
-                                                      const ParallelOptions& parallel) {
+                                                      const ParallelOptions& parallel,
+                                                      bool keep_notices) {
   if (parallel.threads <= 1) return nullptr;
   std::vector<ReadableFile*> files;
   bool any = false;
@@ -125,7 +128,7 @@ std::unique_ptr<ParallelReading> StartParallelReading(const Report& report,
     any = any || log.seekable;
   }
   if (!any) return nullptr;
-  return std::make_unique<ParallelReading>(report, std::move(files), parallel);
+  return std::make_unique<ParallelReading>(report, std::move(files), parallel, keep_notices);
 }
 
 // The rows of game log `index`, its records counted from 1: on the pool's
@@ -138,10 +141,11 @@ ReportCounts ReadGameLog(const Report& report, std::vector<GameLogInput>& logs, 
   GameLogInput& log = logs[index];
   ReportCounts counts;
   if (parallel != nullptr && log.seekable) {
-    counts = parallel->rows(index, writer, notices);
+    counts = parallel->rows(index, writer, notices, outcome.read_failure);
     LineFieldCheck check;
     CheckFromFirstByte(*log.file, check);
-    outcome.looks_like_game_log = check.found();
+    // Data that ended early is told as such; what was read proves nothing.
+    outcome.looks_like_game_log = check.found() || !outcome.read_failure.empty();
   } else {
     counts = ReadInOnePass(report, log, writer, notices, outcome);
   }
@@ -187,13 +191,35 @@ bool RunReportCommand(const ReportCommand& command, NoticeSink& messages) {
   outcomes.reserve(logs.size());
   RunNotices notices(messages, command.run_notices);
   ClosingNotices closing(messages, logs, outcomes);
-  const std::unique_ptr<ParallelReading> parallel =
-      StartParallelReading(*command.report, logs, command.parallel);
+  std::unique_ptr<ParallelReading> parallel =
+      StartParallelReading(*command.report, logs, command.parallel, notices.ShowsNotices());
   const GameLogRows rows = [&](std::size_t index, NoticeSink& run_notices) {
     LogOutcome& outcome = outcomes.emplace_back();
     return ReadGameLog(*command.report, logs, index, writer, run_notices, parallel.get(), outcome);
   };
-  RunReport(*command.report, names, rows, writer, notices, closing);
+  try {
+    RunReport(*command.report, names, rows, writer, notices, closing);
+  } catch (const std::bad_alloc&) {
+    // An item longer than the memory there is: the run ends in the game log
+    // being read, which is told like a read that failed; the report keeps
+    // what was written, a beginning of itself, and nothing after. The
+    // reading threads stop before the files they read are let go.
+    parallel.reset();
+    for (GameLogInput& log : logs) log.file.reset();
+    (void)writer.close();
+    if (outcomes.empty() && !logs.empty()) outcomes.emplace_back();
+    if (outcomes.empty()) {
+      messages.ShowNotice(FailureLine(kOutOfMemoryReason));
+    } else {
+      outcomes.back().read_failure = kOutOfMemoryReason;
+    }
+    (void)AllRead(logs, outcomes, messages);
+    if (writer.failed()) {
+      messages.ShowNotice(
+          FailureLine(CouldNotWriteReportText(command.report_name, writer.failure())));
+    }
+    return false;
+  }
   const bool all_read = AllRead(logs, outcomes, messages);
   if (writer.failed()) {
     messages.ShowNotice(

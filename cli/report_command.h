@@ -36,6 +36,9 @@ struct ReportCommand {
 // warning. After the run, "Could not read all of the game log " name LF
 // reason for each game log whose data ended on a failure, then "Could not
 // write all of the report file " name LF reason when a write fell short.
+// Running out of memory ends the run in the game log being read, which is
+// then told with the reason "Out of memory." (no closing notice follows),
+// the report closed on what was written so far.
 // Returns whether every game log was read and the report written in full.
 bool RunReportCommand(const ReportCommand& command, NoticeSink& messages);
 

@@ -2,6 +2,7 @@
 #include "same_files.h"
 
 #include "input_source.h"
+#include "messages.h"
 #include "report_output.h"
 #include "stream_io.h"
 
@@ -22,8 +23,8 @@ std::string SameFileConflict(const std::vector<std::string>& game_logs,
     identities.push_back(IdentifyGameLog(game_logs[i]));
     for (std::size_t before = 0; before < i; ++before) {
       if (Guarded(identities[i]) && identities[i].same_as(identities[before])) {
-        return "Could not open the game log " + game_logs[i] + "\nThe file is the game log " +
-               game_logs[before] + ", named before.";
+        return CouldNotOpenGameLogText(game_logs[i],
+                                       SameAsGameLogNamedBeforeReason(game_logs[before]));
       }
     }
   }
@@ -31,8 +32,7 @@ std::string SameFileConflict(const std::vector<std::string>& game_logs,
       report_name == kStandardOutputName ? IdentifyStandardOutput() : IdentifyFile(report_name);
   for (std::size_t i = 0; i < identities.size(); ++i) {
     if (Guarded(report) && report.same_as(identities[i])) {
-      return "Could not open the report file " + report_name + "\nThe file is the game log " +
-             game_logs[i] + ".";
+      return CouldNotOpenReportText(report_name, SameAsGameLogReason(game_logs[i]));
     }
   }
   return "";

@@ -4,6 +4,7 @@
 #include "comeback_report.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,8 +19,16 @@ constexpr std::array<std::string_view, 10> kTitles = {
     "Date of Game",  "VTm",         "VLg",         "HTm",   "HLg",
     "Score After 5", "VLine Score", "HLine Score", "Final", "Comeback"};
 
-// The fields the report reads; the other 152 are read past and dropped.
-constexpr FieldMask kUsedFields = {1, 4, 5, 7, 8, 10, 11, 20, 21};
+// The fields the report reads; the other 152 are read past and dropped. Of
+// field 1 only the date's eight bytes are ever looked at, so only they are
+// kept: a long field 1 costs no memory.
+constexpr std::size_t kDateBytes = 8;
+constexpr FieldMask UsedFields() {
+  FieldMask mask = {4, 5, 7, 8, 10, 11, 20, 21};
+  mask.add_first_bytes(1, kDateBytes);
+  return mask;
+}
+constexpr FieldMask kUsedFields = UsedFields();
 
 // Both teams must have scored more than this in the whole game.
 constexpr Real kEntryRuns = 6;
@@ -39,10 +48,11 @@ void ComebackRow(const GameLogRecord& record, CsvRowWriter& writer, NoticeSink& 
   const Real home_final = TextToNumber(record.field(11));
   if (!(visitor_final > kEntryRuns && home_final > kEntryRuns)) return;
 
-  const std::int16_t visitor_after_five = RunsAfterFive(record.field(20), Team::kVisiting, notices);
-  const std::int16_t home_after_five = RunsAfterFive(record.field(21), Team::kHome, notices);
-  // In 32 bits: two 16-bit runs far apart must not wrap into a small lead.
-  const int visitor_lead = int{visitor_after_five} - int{home_after_five};
+  const std::int32_t visitor_after_five = RunsAfterFive(record.field(20), Team::kVisiting, notices);
+  const std::int32_t home_after_five = RunsAfterFive(record.field(21), Team::kHome, notices);
+  // In 64 bits: two 32-bit runs far apart must not wrap into a small lead.
+  const std::int64_t visitor_lead =
+      std::int64_t{visitor_after_five} - std::int64_t{home_after_five};
   bool comeback = false;
   if (visitor_lead > kLeadOver) {
     comeback = home_final > visitor_final;

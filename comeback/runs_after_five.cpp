@@ -18,7 +18,7 @@ constexpr std::int64_t kLastCheckedPosition = 5;
 
 }  // namespace
 
-std::int16_t RunsAfterFive(const std::string& line_score, Team team, NoticeSink& notices) {
+std::int32_t RunsAfterFive(const std::string& line_score, Team team, NoticeSink& notices) {
   if (team == Team::kHome) {
     const std::int64_t first_open = Find(1, line_score, "(");
     if (first_open >= 1 && first_open <= kLastCheckedPosition) notices.ShowNotice(line_score);
@@ -41,7 +41,7 @@ std::int16_t RunsAfterFive(const std::string& line_score, Team team, NoticeSink&
       ++at;
     }
   }
-  return RoundToInt16(sum);
+  return RoundToInt32(sum);
 }
 
 }  // namespace quillbox

@@ -342,15 +342,17 @@ int FirstCharCode(std::string_view text) {
 
 bool TextEquals(std::string_view first, std::string_view second) { return first == second; }
 
-std::int16_t RoundToInt16(Real value) {
-  // Values that round outside the 16-bit range, and the undefined value
-  // (which fails both comparisons), give the "integer indefinite" -32768.
-  if (!(value >= -32768.5L && value < 32767.5L)) return std::numeric_limits<std::int16_t>::min();
+std::int32_t RoundToInt32(Real value) {
+  // Values that round outside the 32-bit range, and the undefined value
+  // (which fails both comparisons), give the "integer indefinite"
+  // -2147483648.
+  if (!(value >= -2147483648.5L && value < 2147483647.5L))
+    return std::numeric_limits<std::int32_t>::min();
   const Real below = std::floor(value);
-  const Real fraction = value - below;  // exact: both lie within 2^16
-  int whole = static_cast<int>(below);
+  const Real fraction = value - below;  // exact: both lie within 2^32
+  std::int64_t whole = static_cast<std::int64_t>(below);
   if (fraction > 0.5L || (fraction == 0.5L && (whole & 1) != 0)) ++whole;
-  return static_cast<std::int16_t>(whole);
+  return static_cast<std::int32_t>(whole);
 }
 
 }  // namespace quillbox

@@ -74,10 +74,10 @@ int FirstCharCode(std::string_view text);
 // read as a number.
 bool TextEquals(std::string_view first, std::string_view second);
 
-// Stores a floating value into a 16-bit signed whole number the way the
+// Stores a floating value into a 32-bit signed whole number the way the
 // arithmetic mode does: nearest whole number, halves to even; a value out of
-// the 16-bit range or undefined gives -32768 (the masked "integer
+// the 32-bit range or undefined gives -2147483648 (the masked "integer
 // indefinite" result).
-std::int16_t RoundToInt16(Real value);
+std::int32_t RoundToInt32(Real value);
 
 }  // namespace quillbox

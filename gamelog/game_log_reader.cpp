@@ -75,6 +75,22 @@ struct DroppedItem {
   void clear() {}
 };
 
+// The item of read_field_start: the first bytes the rules hand over are
+// kept, the rest dropped unseen.
+class ItemStart {
+ public:
+  ItemStart(std::string& text, std::size_t most) : text_(text), most_(most) {}
+  void append(const char* data, std::size_t size) {
+    const std::size_t room = most_ - text_.size();
+    text_.append(data, size < room ? size : room);
+  }
+  void clear() { text_.clear(); }
+
+ private:
+  std::string& text_;
+  std::size_t most_;
+};
+
 }  // namespace
 
 // Where read_field stands within the item it is reading.
@@ -268,6 +284,11 @@ void GameLogReader::skip_field() {
   read_item(item);
 }
 
+void GameLogReader::read_field_start(std::string& item, std::size_t most) {
+  ItemStart start(item, most);
+  read_item(start);
+}
+
 template <typename Item>
 void GameLogReader::read_item_by_rules(Item& item) {
   ItemState state = ItemState::kLeadingBlanks;
@@ -398,8 +419,14 @@ void GameLogReader::read_record(GameLogRecord& record, const FieldMask& wanted) 
   for (int n = 1; n <= GameLogRecord::kFieldCount;) {
     const int run_end = n + wanted.run_from(n);
     assert(run_end > n);
-    if (wanted.wants(n)) {
+    const std::size_t kept = wanted.kept_bytes(n);
+    if (kept == FieldMask::kWhole) {
       for (; n < run_end; ++n) read_item(record.field(n));
+      continue;
+    }
+    if (kept != 0) {
+      ItemStart start(record.field(n++), kept);
+      read_item(start);
       continue;
     }
     // A run of fields left out: skipped together from the marks as far as

@@ -45,47 +45,64 @@ struct GameLogRecord {
   std::string& field(int n) { return fields[static_cast<std::size_t>(n - 1)]; }
 };
 
-// Which fields of a record a report uses (all of them, or those listed).
+// Which fields of a record a report uses (all of them, or those listed), and
+// of each how much: the whole item, or only its first bytes.
 class FieldMask {
  public:
-  // Every field.
+  // A field kept whole.
+  static constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+
+  // Every field, whole.
   constexpr FieldMask() {
-    wanted_.fill(true);
+    kept_.fill(kWhole);
     count_runs();
   }
-  // Exactly the listed fields, each 1 to 161.
+  // Exactly the listed fields, each 1 to 161, whole.
   constexpr FieldMask(std::initializer_list<int> fields) {
-    wanted_.fill(false);
+    kept_.fill(0);
     for (const int n : fields) add(n);
     count_runs();  // also for no field at all
   }
-  // Adds field `n`, 1 to 161.
+  // Adds field `n`, 1 to 161, whole.
   constexpr FieldMask& add(int n) {
-    wanted_[static_cast<std::size_t>(n - 1)] = true;
+    kept_[static_cast<std::size_t>(n - 1)] = kWhole;
+    count_runs();
+    return *this;
+  }
+  // Adds field `n`, 1 to 161, of which only the first `bytes` (at least 1)
+  // are kept; the rest of the item is read by the same rules and dropped,
+  // so a long item costs no memory.
+  constexpr FieldMask& add_first_bytes(int n, std::size_t bytes) {
+    kept_[static_cast<std::size_t>(n - 1)] = bytes < 1 ? 1 : bytes;
     count_runs();
     return *this;
   }
   // Whether field `n`, 1 to 161, is wanted.
-  constexpr bool wants(int n) const { return wanted_[static_cast<std::size_t>(n - 1)]; }
-  // How many fields from `n` on (1 to 161) are all wanted or all left out.
+  constexpr bool wants(int n) const { return kept_bytes(n) != 0; }
+  // How many bytes of field `n` are kept: kWhole, a count, or 0 (not wanted).
+  constexpr std::size_t kept_bytes(int n) const { return kept_[static_cast<std::size_t>(n - 1)]; }
+  // How many fields from `n` on (1 to 161) are all kept whole or all left
+  // out; a field kept to its first bytes is a run of one.
   constexpr int run_from(int n) const { return run_from_[static_cast<std::size_t>(n - 1)]; }
   // How many fields are wanted.
   constexpr int count() const {
     int wanted = 0;
-    for (const bool w : wanted_) wanted += w ? 1 : 0;
+    for (const std::size_t kept : kept_) wanted += kept != 0 ? 1 : 0;
     return wanted;
   }
 
  private:
   constexpr void count_runs() {
     int run = 0;
-    for (std::size_t i = wanted_.size(); i-- > 0;) {
-      run = i + 1 < wanted_.size() && wanted_[i + 1] == wanted_[i] ? run + 1 : 1;
+    for (std::size_t i = kept_.size(); i-- > 0;) {
+      const bool joins = i + 1 < kept_.size() && kept_[i + 1] == kept_[i] &&
+                         (kept_[i] == 0 || kept_[i] == kWhole);
+      run = joins ? run + 1 : 1;
       run_from_[i] = static_cast<std::uint8_t>(run);
     }
   }
 
-  std::array<bool, GameLogRecord::kFieldCount> wanted_{};
+  std::array<std::size_t, GameLogRecord::kFieldCount> kept_{};
   std::array<std::uint8_t, GameLogRecord::kFieldCount> run_from_{};  // see run_from
 };
 
@@ -129,14 +146,18 @@ class GameLogReader {
 
   // Moves past the next item exactly as read_field does, keeping none of it.
   void skip_field();
+  // Moves past the next item exactly as read_field does, keeping only its
+  // first `most` bytes in `item`.
+  void read_field_start(std::string& item, std::size_t most);
 
   // The next 161 items into fields 1 to 161 of `record`.
   void read_record(GameLogRecord& record);
   GameLogRecord read_record();
-  // The same, keeping only the `wanted` fields: every other item is read by
-  // the same rules but not stored, and its field is left as it was, so that
-  // a record read with one mask each time keeps them empty without a pass
-  // over them for every record (a report leaves most of the 161 out).
+  // The same, keeping only the `wanted` fields, each whole or its first
+  // bytes as `wanted` says: every other item is read by the same rules but
+  // not stored, and its field is left as it was, so that a record read with
+  // one mask each time keeps them empty without a pass over them for every
+  // record (a report leaves most of the 161 out).
   void read_record(GameLogRecord& record, const FieldMask& wanted);
 
   // The read position: the offset in the source of the next byte to read.

@@ -32,6 +32,23 @@ inline std::string CouldNotReadGameLogText(const std::string& name, const std::s
   return "Could not read all of the game log " + name + "\n" + reason;
 }
 
+// The reason when a report, or a game log named again, is the same file as
+// the game log `game_log_name` (a link or another path to it): "The file is
+// the game log " name ".".
+inline std::string SameAsGameLogReason(const std::string& game_log_name) {
+  return "The file is the game log " + game_log_name + ".";
+}
+
+// The same for a game log that was named before in the same run: "The file
+// is the game log " name ", named before.".
+inline std::string SameAsGameLogNamedBeforeReason(const std::string& game_log_name) {
+  return "The file is the game log " + game_log_name + ", named before.";
+}
+
+// The reason when the run ran out of memory while it read a game log (an
+// item too long for the memory there is); told by CouldNotReadGameLogText.
+inline constexpr const char* kOutOfMemoryReason = "Out of memory.";
+
 // The game log opened but its first bytes could not be read, and the system
 // gave no reason.
 inline constexpr const char* kGameLogUnreadableReason = "The game log could not be read.";

@@ -13,6 +13,9 @@ class NoticeSink {
   // Shows `text` and returns when the user has dismissed it (a sink that
   // cannot show it returns at once).
   virtual void ShowNotice(const std::string& text) = 0;
+  // False when every notice is dropped unseen: a run then need not build the
+  // texts that it would show (the progress notices).
+  virtual bool ShowsNotices() const { return true; }
 };
 
 }  // namespace quillbox

@@ -15,11 +15,14 @@ ReportCounts ReadReportRows(const Report& report, GameLogReader& reader, CsvRowW
   ReportCounts counts;
   GameLogRecord record;  // one for every record: the fields left out stay empty
   std::int64_t number = records_before;
+  // A progress text copies a field; it is built only to be shown.
+  const bool progress_shown = notices.ShowsNotices();
   while (!reader.at_end()) {
     reader.read_record(record, report.used_fields);
     ++counts.records;
     ++number;
-    if (number <= report.progress_records) notices.ShowNotice(report.progress_text(number, record));
+    if (progress_shown && number <= report.progress_records)
+      notices.ShowNotice(report.progress_text(number, record));
     report.row(record, writer, notices, counts);
   }
   return counts;

@@ -58,7 +58,8 @@ void WriteReportHeader(const Report& report, CsvRowWriter& writer);
 
 // Reads `reader` to its end, writing the row of every record that has one
 // and showing the run's notices. The progress rule counts records on from
-// `records_before`, so that a game log can be read in parts. Returns the
+// `records_before`, so that a game log can be read in parts; its texts are
+// built only when `notices` shows notices. Returns the
 // counts of the records read here; neither file is closed.
 ReportCounts ReadReportRows(const Report& report, GameLogReader& reader, CsvRowWriter& writer,
                             NoticeSink& notices, std::int64_t records_before = 0);

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and the demo need, and
-# does nothing when they are all there. Run as root or with sudo.
+# does nothing when they are all there. Run as root or with sudo. Every
+# package is named, fonts included: apt is told to add no recommended ones.
 set -euo pipefail
 
 packages=(
-  cmake ninja-build make g++ pkg-config
-  libarchive-dev
-  googletest libgtest-dev libgmock-dev
-  g++-mingw-w64-x86-64-posix
-  wine64
-  xvfb xauth xdotool x11-utils imagemagick
-  qt6-base-dev libgl-dev
-  clang libclang-rt-14-dev
-  time python3
-  dpkg-dev groff-base man-db desktop-file-utils librsvg2-bin
+  cmake ninja-build make g++ pkg-config          # the build
+  libarchive-dev                                 # quillbox's zip archives
+  googletest libgtest-dev libgmock-dev           # the tests
+  g++-mingw-w64-x86-64-posix                     # the Windows cross-build
+  wine64                                         # the Windows tests
+  xvfb xauth xdotool x11-utils imagemagick       # real windows and their screenshots
+  qt6-base-dev libgl-dev                         # the Linux desktop programs
+  fontconfig fonts-dejavu-core fonts-liberation2 fonts-wine  # faces the windows draw with
+  clang libclang-rt-14-dev                       # the fuzzers and sanitizers
+  time python3 util-linux                        # measurements, fixtures, taskset
+  dpkg-dev file groff-base man-db desktop-file-utils librsvg2-bin  # the package and its checks
 )
 
 missing=()

@@ -58,15 +58,16 @@ TEST(ArithmeticMode, ExceptionsMaskedUndefinedWithoutError) {
   EXPECT_TRUE(std::isinf(one_d / zero_d));
 }
 
-// Storing into a 16-bit whole number rounds as the arithmetic does and
-// gives the masked "integer indefinite" -32768 for what does not fit.
-TEST(RoundToInt16, NearestHalvesToEvenAndRange) {
+// Storing into a 32-bit whole number rounds as the arithmetic does and
+// gives the masked "integer indefinite" -2147483648 for what does not fit.
+TEST(RoundToInt32, NearestHalvesToEvenAndRange) {
   volatile Real zero = 0;
   using Limits = std::numeric_limits<Real>;
+  constexpr std::int32_t kIndefinite = std::numeric_limits<std::int32_t>::min();
   struct Case {
     const char* name;
     Real value;
-    std::int16_t expected;
+    std::int32_t expected;
   };
   const Case cases[] = {
       {"zero", 0, 0},
@@ -78,29 +79,30 @@ TEST(RoundToInt16, NearestHalvesToEvenAndRange) {
       {"negative two and a half", -2.5L, -2},
       {"below a half", 2.4999L, 2},
       {"above a half", 2.5001L, 3},
-      {"largest", 32767, 32767},
-      {"rounds down to the largest", 32767.4L, 32767},
-      {"half above the largest rounds out", 32767.5L, -32768},
-      {"one past the largest", 32768, -32768},
-      {"would wrap to -1", 65535, -32768},
-      {"would wrap to -25536", 40000, -32768},
-      {"smallest", -32768, -32768},
-      {"half below the smallest rounds to it", -32768.5L, -32768},
-      {"half above the smallest to even", -32767.5L, -32768},
-      {"negative half to even", -32766.5L, -32766},
-      {"below the smallest", -32768.6L, -32768},
-      {"large", 1e10L, -32768},
-      {"undefined", zero / zero, -32768},
-      {"infinity", Limits::infinity(), -32768},
-      {"negative infinity", -Limits::infinity(), -32768},
+      {"past the 16-bit range", 32768, 32768},
+      {"a line score's runs far past 16 bits", 120235, 120235},
+      {"largest", 2147483647.0L, 2147483647},
+      {"rounds down to the largest", 2147483647.4L, 2147483647},
+      {"half above the largest rounds out", 2147483647.5L, kIndefinite},
+      {"one past the largest", 2147483648.0L, kIndefinite},
+      {"would wrap to -1", 4294967295.0L, kIndefinite},
+      {"smallest", -2147483648.0L, kIndefinite},
+      {"half below the smallest rounds to it", -2147483648.5L, kIndefinite},
+      {"half above the smallest to even", -2147483647.5L, kIndefinite},
+      {"negative half to even", -2147483646.5L, -2147483646},
+      {"below the smallest", -2147483648.6L, kIndefinite},
+      {"large", 1e12L, kIndefinite},
+      {"undefined", zero / zero, kIndefinite},
+      {"infinity", Limits::infinity(), kIndefinite},
+      {"negative infinity", -Limits::infinity(), kIndefinite},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RoundToInt16(c.value), c.expected);
+    EXPECT_EQ(RoundToInt32(c.value), c.expected);
   }
-  for (int whole = -32768; whole <= 32767; ++whole) {
-    ASSERT_EQ(RoundToInt16(static_cast<Real>(whole)), whole);
-    ASSERT_EQ(RoundToInt16(static_cast<Real>(whole) + 0.25L), whole);
+  for (std::int32_t whole = -40000; whole <= 40000; ++whole) {
+    ASSERT_EQ(RoundToInt32(static_cast<Real>(whole)), whole);
+    ASSERT_EQ(RoundToInt32(static_cast<Real>(whole) + 0.25L), whole);
   }
 }
 

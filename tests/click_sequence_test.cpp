@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "fakes/fake_notices.h"
@@ -181,18 +184,30 @@ TEST(ClickSequence, ReportInAMissingFolder) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "no such folder"));
 }
 
+// The report chosen is the game log, by its own name or another way to it:
+// the notice says so (not that the file is in use) and the game log keeps
+// every byte.
 TEST(ClickSequence, ReportIsTheGameLogItself) {
   TempDir dir;
   const std::string bytes = DataFile("comeback_small.txt");
   const std::string game_log = dir.write("GL2019.TXT", bytes);
-  std::string expected_reason;
-  {
-    GameLogReader holding_it;
-    ASSERT_TRUE(holding_it.open(game_log));
-    expected_reason = WriterReason(game_log);
+  std::filesystem::create_directory(dir.path() / "x");
+  std::vector<std::pair<std::string, std::string>> ways = {
+      {"its own name", game_log},
+      {"a path through another folder", (dir.path() / "x" / ".." / "GL2019.TXT").string()},
+  };
+  std::error_code error;
+  std::filesystem::create_hard_link(game_log, dir.path() / "hard.csv", error);
+  if (!error) ways.emplace_back("a hard link", dir.file("hard.csv"));
+#if defined(__unix__)
+  std::filesystem::create_symlink(game_log, dir.path() / "link.csv");
+  ways.emplace_back("a symbolic link", dir.file("link.csv"));
+#endif
+  for (const auto& [way, report] : ways) {
+    SCOPED_TRACE(way);
+    ExpectReportRefused(game_log, report, "The file is the game log " + game_log + ".");
+    EXPECT_TRUE(SameBytes(TempDir::read(game_log), bytes));
   }
-  ExpectReportRefused(game_log, game_log, expected_reason);
-  EXPECT_TRUE(SameBytes(TempDir::read(game_log), bytes));
 }
 
 #if defined(__unix__)

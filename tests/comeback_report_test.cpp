@@ -221,6 +221,12 @@ TEST(ComebackRows, LeadAfterFiveAndWhoWon) {
        "\r\n",
        1,
        1},
+      {"five-inning runs past 16 bits are kept whole and decide who trailed",
+       {{1, "20190514"}, {10, "8"}, {11, "9"}, {20, "100000000"}, {21, "9()(12)(120214(0.5)"}},
+       R"row("05/14/2019","RVN","AL","OTR","NL"," 1- 120235",""100000000"",""9()(12)(120214(0.5)""," 8- 9","N")row"
+       "\r\n",
+       1,
+       0},
   });
 }
 
@@ -265,6 +271,8 @@ TEST(ComebackRows, DateIsCutAtFixedPositions) {
       {"leading zeros stay", with_date("00010203"), R"("02/03/0001")" + tail, 1, 1},
       {"seven characters", with_date("2019051"), R"("05/1/2019")" + tail, 1, 1},
       {"empty", with_date(""), R"("//")" + tail, 1, 1},
+      {"a long field 1 gives the date of its first eight bytes",
+       with_date("20191231" + std::string(100000, '7')), R"("12/31/2019")" + tail, 1, 1},
       // A tab before the opening quote keeps the quotes in the field; the
       // comeback report does not look for them.
       {"quotes kept in the field", with_date("\t\"20190514\""), R"("90/51/"201")" + tail, 1, 1},

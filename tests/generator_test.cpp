@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_workdir.h"
 #include "fakes/memory_file.h"
 #include "game_log_generator.h"
 #include "game_log_reader.h"
@@ -26,15 +27,30 @@ namespace {
 
 using bench::GameLogGenerator;
 using bench::kGamesPerSeason;
+using bench::Shape;
 using testing::MakeMemoryFile;
+using testing::RunResult;
+using testing::SameBytes;
 using testing::TempDir;
+using testing::Workdir;
 
 constexpr int kFields = 161;
 
-std::string Generate(std::uint64_t seed, int first_year, int games) {
-  GameLogGenerator generator(seed, first_year);
+std::string Generate(std::uint64_t seed, int first_year, int games, Shape shape = Shape::kModern) {
+  GameLogGenerator generator(seed, first_year, shape);
   std::string bytes;
   for (int g = 0; g < games; ++g) generator.append_next_game(bytes);
+  return bytes;
+}
+
+// Whole seasons, however many games each holds.
+std::string GenerateSeasons(std::uint64_t seed, int first_year, int seasons, Shape shape) {
+  GameLogGenerator generator(seed, first_year, shape);
+  std::string bytes;
+  for (int done = 0; done < seasons;) {
+    generator.append_next_game(bytes);
+    if (generator.season_complete()) ++done;
+  }
   return bytes;
 }
 
@@ -176,7 +192,8 @@ TEST(GameLogGenerator, CommandWritesTheSameBytes) {
         << command << ": " << written.size() << " bytes written";
   }
   // Usage errors are refused with status 2 and write nothing.
-  for (const char* options : {"--games 5 --seasons 1", "--seed x", "--first-year 0", "--bogus"}) {
+  for (const char* options :
+       {"--games 5 --seasons 1", "--seed x", "--first-year 0", "--bogus", "--shape old"}) {
     SCOPED_TRACE(options);
     const std::string out = dir.file(std::string("refused") + ".txt");
     const std::string command =
@@ -187,17 +204,16 @@ TEST(GameLogGenerator, CommandWritesTheSameBytes) {
   }
 }
 
-TEST(GameLogGenerator, EveryLineHoldsOneGameOf161Fields) {
-  const int games = kGamesPerSeason + 70;  // into a second season
-  const std::string bytes = Generate(2025, 2025, games);
-  const std::vector<std::string> lines = CrLfLines(bytes);
-  ASSERT_EQ(static_cast<int>(lines.size()), games);
-
+// Every line splits into 161 fields; numbers stand bare, everything else in
+// quotes. A number may be empty only where `numbers_may_be_empty`.
+void ExpectFieldsAsWritten(const std::vector<std::string>& lines, bool numbers_may_be_empty) {
   // Fields that stand bare (numbers): team game numbers, runs, outs,
   // attendance, minutes, the 56 team totals and the 18 fielding positions.
   std::set<int> bare = {6, 9, 10, 11, 12, 18, 19};
   for (int n = 22; n <= 77; ++n) bare.insert(n);
   for (int n = 108; n <= 159; n += 3) bare.insert(n);
+  // Team game numbers and runs are always known.
+  const std::set<int> always = {6, 9, 10, 11};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::vector<RawField> fields = SplitLine(lines[i]);
     ASSERT_EQ(static_cast<int>(fields.size()), kFields) << "line " << i + 1 << ": " << lines[i];
@@ -206,32 +222,46 @@ TEST(GameLogGenerator, EveryLineHoldsOneGameOf161Fields) {
       const bool number = bare.count(n) > 0;
       ASSERT_EQ(f.quoted, !number) << "line " << i + 1 << " field " << n;
       if (number) {
-        ASSERT_FALSE(f.text.empty()) << "line " << i + 1 << " field " << n;
+        if (!numbers_may_be_empty || always.count(n) > 0) {
+          ASSERT_FALSE(f.text.empty()) << "line " << i + 1 << " field " << n;
+        }
         ASSERT_EQ(f.text.find_first_not_of("0123456789"), std::string::npos)
             << "line " << i + 1 << " field " << n << ": " << f.text;
       }
     }
   }
+}
 
-  // Our own reader sees the same games: record k is line k, field for field.
-  for (std::size_t block : {std::size_t{128}, std::size_t{65536}}) {
-    SCOPED_TRACE(block);
-    GameLogReader reader(block);
-    ASSERT_TRUE(reader.open(MakeMemoryFile(bytes)));
-    GameLogRecord record;
-    std::size_t count = 0;
-    while (!reader.at_end() && count < lines.size() + 1) {
-      reader.read_record(record);
-      ASSERT_LT(count, lines.size());
-      const std::vector<RawField> fields = SplitLine(lines[count]);
-      for (int n = 1; n <= kFields; ++n) {
-        ASSERT_EQ(record.field(n), fields[static_cast<std::size_t>(n - 1)].text)
-            << "record " << count + 1 << " field " << n;
-      }
-      ++count;
+// Our own reader sees the same games: record k is line k, field for field.
+void ExpectReaderAgrees(const std::string& bytes, const std::vector<std::string>& lines,
+                        std::size_t block) {
+  SCOPED_TRACE(block);
+  GameLogReader reader(block);
+  ASSERT_TRUE(reader.open(MakeMemoryFile(bytes)));
+  GameLogRecord record;
+  std::size_t count = 0;
+  while (!reader.at_end() && count < lines.size() + 1) {
+    reader.read_record(record);
+    ASSERT_LT(count, lines.size());
+    const std::vector<RawField> fields = SplitLine(lines[count]);
+    for (int n = 1; n <= kFields; ++n) {
+      ASSERT_EQ(record.field(n), fields[static_cast<std::size_t>(n - 1)].text)
+          << "record " << count + 1 << " field " << n;
     }
-    EXPECT_EQ(count, lines.size());
-    EXPECT_FALSE(reader.failed()) << reader.failure();
+    ++count;
+  }
+  EXPECT_EQ(count, lines.size());
+  EXPECT_FALSE(reader.failed()) << reader.failure();
+}
+
+TEST(GameLogGenerator, EveryLineHoldsOneGameOf161Fields) {
+  const int games = kGamesPerSeason + 70;  // into a second season
+  const std::string bytes = Generate(2025, 2025, games);
+  const std::vector<std::string> lines = CrLfLines(bytes);
+  ASSERT_EQ(static_cast<int>(lines.size()), games);
+  ExpectFieldsAsWritten(lines, /*numbers_may_be_empty=*/false);
+  for (std::size_t block : {std::size_t{128}, std::size_t{65536}}) {
+    ExpectReaderAgrees(bytes, lines, block);
   }
 }
 
@@ -393,6 +423,285 @@ TEST(GameLogGenerator, ASeasonHoldsComebackRowsAndTies) {
   EXPECT_LT(comebacks, down_by_six);
   EXPECT_GE(ties, 1);
   EXPECT_LT(ties, kGamesPerSeason / 100);
+}
+
+// The historic shape: fewer teams and games in older seasons and many empty
+// fields, the same bytes for the same options, and both reports run on it.
+
+// FNV-1a over the bytes: a short name for a long log.
+std::uint64_t Digest(const std::string& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const unsigned char c : bytes) hash = (hash ^ c) * 0x100000001b3ULL;
+  return hash;
+}
+
+TEST(GameLogGeneratorHistoric, SameOptionsSameBytesEverywhere) {
+  const std::string reference = GenerateSeasons(4, 1898, 3, Shape::kHistoric);
+  EXPECT_TRUE(reference == GenerateSeasons(4, 1898, 3, Shape::kHistoric));
+  EXPECT_FALSE(reference == GenerateSeasons(5, 1898, 3, Shape::kHistoric));
+  EXPECT_FALSE(reference == GenerateSeasons(4, 1898, 3, Shape::kModern));
+  // The bytes every build has written so far (three seasons across the
+  // first change of era): a compiler, library or platform that drew or
+  // formatted anything differently would show here. Generated inputs are
+  // remade whenever these bytes change.
+  EXPECT_EQ(Digest(reference), 0x0949f5452b45b624ULL) << reference.size() << " bytes";
+  // From 1990 on a season holds what a modern one holds, byte for byte.
+  EXPECT_TRUE(Generate(9, 1990, 3000, Shape::kHistoric) == Generate(9, 1990, 3000));
+}
+
+TEST(GameLogGeneratorHistoric, CommandWritesTheSameBytes) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string options;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"three whole seasons, however long",
+       "--shape historic --seed 4 --first-year 1898 --seasons 3",
+       GenerateSeasons(4, 1898, 3, Shape::kHistoric)},
+      {"games into the next season", "--shape historic --seed 8 --first-year 1925 --games 1300",
+       Generate(8, 1925, 1300, Shape::kHistoric)},
+      {"modern by name", "--shape modern --seed 3 --games 50", Generate(3, 2025, 50)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir.file("GL.txt");
+    const std::string command =
+        std::string(QUILLBOX_GENERATE_GAME_LOG) + " " + c.options + " -o " + out;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(out, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_TRUE(written == c.expected) << command << ": " << written.size() << " bytes written, "
+                                       << c.expected.size() << " expected";
+  }
+}
+
+TEST(GameLogGeneratorHistoric, EveryLineHoldsOneGameOf161Fields) {
+  for (int year : {1880, 1915, 1945, 1975}) {
+    SCOPED_TRACE(year);
+    const std::string bytes =
+        Generate(static_cast<std::uint64_t>(year), year, 300, Shape::kHistoric);
+    const std::vector<std::string> lines = CrLfLines(bytes);
+    ASSERT_EQ(lines.size(), 300u);
+    ExpectFieldsAsWritten(lines, /*numbers_may_be_empty=*/true);
+    // Empty fields side by side put item ends at every block edge.
+    for (std::size_t block : {std::size_t{3}, std::size_t{65536}}) {
+      ExpectReaderAgrees(bytes, lines, block);
+    }
+  }
+}
+
+enum class LineUpSeen { kFull, kShort, kEmpty };
+
+// What one team's nine slots (fields `first` to `first` + 26) hold: ids,
+// full names and positions; ids, surnames and positions; or nothing at all.
+// Fails the test on anything else.
+LineUpSeen ReadLineUp(const std::vector<RawField>& f, int first, bool designated_hitter) {
+  int empty = 0;
+  int full_names = 0;
+  std::set<int> positions;
+  std::set<std::string> ids;
+  for (int slot = 0; slot < 9; ++slot) {
+    const auto at = static_cast<std::size_t>(first - 1 + 3 * slot);
+    const std::string& id = f[at].text;
+    const std::string& name = f[at + 1].text;
+    const std::string& position = f[at + 2].text;
+    if (id.empty() && name.empty() && position.empty()) {
+      ++empty;
+      continue;
+    }
+    EXPECT_EQ(id.size(), 8u) << id;
+    EXPECT_FALSE(name.empty()) << id;
+    EXPECT_FALSE(position.empty()) << id;
+    if (id.size() != 8 || name.empty() || position.empty()) return LineUpSeen::kEmpty;
+    const std::size_t blank = name.rfind(' ');
+    if (blank != std::string::npos) ++full_names;
+    // The id begins with the surname's first four letters, padded with '-'.
+    std::string prefix;
+    for (char c : name.substr(blank == std::string::npos ? 0 : blank + 1).substr(0, 4)) {
+      prefix += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    prefix.resize(4, '-');
+    EXPECT_EQ(id.substr(0, 4), prefix) << id << " " << name;
+    positions.insert(std::stoi(position));
+    ids.insert(id);
+  }
+  if (empty == 9) return LineUpSeen::kEmpty;
+  EXPECT_EQ(empty, 0) << "a line-up known in part";
+  EXPECT_TRUE(full_names == 0 || full_names == 9) << full_names << " full names";
+  EXPECT_EQ(positions.size(), 9u);
+  EXPECT_EQ(ids.size(), 9u);
+  // Without the designated hitter the pitcher bats.
+  EXPECT_EQ(positions.count(designated_hitter ? 10 : 1), 1u);
+  return full_names == 9 ? LineUpSeen::kFull : LineUpSeen::kShort;
+}
+
+// What a whole season of the historic shape holds.
+struct SeasonSeen {
+  int games = 0;
+  std::size_t bytes = 0;
+  std::map<std::string, int> team_games;  // the last game number of each team
+  std::map<LineUpSeen, int> line_ups;
+  int without_totals = 0;    // fields 22 to 77 all empty
+  int without_park = 0;      // field 17
+  int without_starters = 0;  // fields 102 to 105
+  int second_umpire = 0;     // field 80 names someone
+  int partial = 0;           // field 161 is "P"
+};
+
+SeasonSeen ReadHistoricSeason(int year) {
+  SeasonSeen seen;
+  const std::string bytes =
+      GenerateSeasons(static_cast<std::uint64_t>(year), year, 1, Shape::kHistoric);
+  seen.bytes = bytes.size();
+  for (const std::string& line : CrLfLines(bytes)) {
+    const std::vector<RawField> f = SplitLine(line);
+    if (f.size() != static_cast<std::size_t>(kFields)) {
+      ADD_FAILURE() << line;
+      break;
+    }
+    ++seen.games;
+    EXPECT_EQ(f[0].text.substr(0, 4), std::to_string(year));
+    for (int team_field : {3, 6}) {
+      int& last = seen.team_games[f[static_cast<std::size_t>(team_field)].text];
+      EXPECT_EQ(std::stoi(f[static_cast<std::size_t>(team_field + 2)].text), ++last);
+    }
+    // The home team's league decides the designated hitter: the first one
+    // ("CL") uses it in the seasons that have it.
+    const bool dh = f[7].text == "CL" && year >= 1975;
+    ++seen.line_ups[ReadLineUp(f, 106, dh)];
+    ++seen.line_ups[ReadLineUp(f, 133, dh)];
+    bool totals = false;
+    for (std::size_t n = 22; n <= 77; ++n) totals = totals || !f[n - 1].text.empty();
+    if (!totals) ++seen.without_totals;
+    if (f[16].text.empty()) ++seen.without_park;
+    if (f[101].text.empty() && f[103].text.empty()) ++seen.without_starters;
+    if (!f[79].text.empty()) ++seen.second_umpire;
+    if (f[160].text == "P") ++seen.partial;
+  }
+  return seen;
+}
+
+TEST(GameLogGeneratorHistoric, OlderSeasonsHaveFewerGamesAndEmptierFields) {
+  struct Case {
+    int year;
+    bool full;    // some line-ups with full names
+    bool short_;  // some by surname only
+    bool empty;   // some unknown
+    bool totals;  // some games with team totals
+  };
+  const Case cases[] = {
+      {1880, false, true, true, false}, {1915, true, true, true, false},
+      {1945, true, true, true, true},   {1975, true, true, false, true},
+      {1995, true, false, false, true},
+  };
+  std::size_t previous_bytes_per_game = 0;
+  int previous_games = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    const SeasonSeen seen = ReadHistoricSeason(c.year);
+    // Every team of the season plays as many games as every other.
+    std::set<int> games_per_team;
+    for (const auto& [team, games] : seen.team_games) games_per_team.insert(games);
+    EXPECT_EQ(games_per_team.size(), 1u);
+    EXPECT_EQ(seen.games * 2, *games_per_team.begin() * static_cast<int>(seen.team_games.size()));
+    EXPECT_GE(seen.games, previous_games);
+    const std::size_t bytes_per_game = seen.bytes / static_cast<std::size_t>(seen.games);
+    EXPECT_GT(bytes_per_game, previous_bytes_per_game);
+    previous_games = seen.games;
+    previous_bytes_per_game = bytes_per_game;
+
+    auto kinds = seen.line_ups;  // a copy: [] adds the kinds not seen
+    EXPECT_EQ(kinds[LineUpSeen::kFull] > 0, c.full) << kinds[LineUpSeen::kFull];
+    EXPECT_EQ(kinds[LineUpSeen::kShort] > 0, c.short_) << kinds[LineUpSeen::kShort];
+    EXPECT_EQ(kinds[LineUpSeen::kEmpty] > 0, c.empty) << kinds[LineUpSeen::kEmpty];
+    if (c.totals) {
+      EXPECT_LT(seen.without_totals, seen.games);
+    } else {
+      EXPECT_EQ(seen.without_totals, seen.games);
+    }
+    if (c.year < 1990) {
+      EXPECT_GT(seen.partial, 0);
+    } else {
+      EXPECT_EQ(seen.games, kGamesPerSeason);
+      EXPECT_EQ(seen.partial, 0);
+    }
+  }
+  // The oldest seasons: a third of a modern season's games, one umpire, now
+  // and then no park or starting pitchers.
+  const SeasonSeen oldest = ReadHistoricSeason(1885);
+  EXPECT_LT(oldest.games, kGamesPerSeason / 3);
+  EXPECT_EQ(oldest.second_umpire, 0);
+  EXPECT_GT(oldest.without_park, 0);
+  EXPECT_GT(oldest.without_starters, 0);
+}
+
+TEST(GameLogGeneratorHistoric, ReportsRunOnIt) {
+  Workdir dir;
+  std::vector<std::string> logs;
+  std::string all;
+  for (int year : {1888, 1921, 1952}) {
+    const std::string name = "GL" + std::to_string(year) + ".txt";
+    const std::string bytes =
+        GenerateSeasons(static_cast<std::uint64_t>(year), year, 1, Shape::kHistoric);
+    dir.Write(name, bytes);
+    logs.push_back(name);
+    all += bytes;
+  }
+  // What the reports should find, read from the lines independently.
+  int scheduled = 0;
+  int empty_visitor_line_ups = 0;
+  int comebacks_considered = 0;
+  for (const std::string& line : CrLfLines(all)) {
+    const std::vector<RawField> f = SplitLine(line);
+    ASSERT_EQ(static_cast<int>(f.size()), kFields);
+    if (f[9].text != f[10].text) {
+      ++scheduled;
+      if (f[106].text.empty()) ++empty_visitor_line_ups;  // the first batter's name
+    }
+    if (std::stoi(f[9].text) > 6 && std::stoi(f[10].text) > 6) {
+      const int lead = RunsOfFirstFive(f[19].text) - RunsOfFirstFive(f[20].text);
+      if (lead >= 6 || lead <= -6) ++comebacks_considered;
+    }
+  }
+  ASSERT_GT(empty_visitor_line_ups, 0);
+  ASSERT_GT(comebacks_considered, 0);
+
+  struct Case {
+    const char* report;
+    int rows;  // besides the header
+  };
+  for (const Case& c : {Case{"schedule", scheduled}, Case{"comeback", comebacks_considered}}) {
+    SCOPED_TRACE(c.report);
+    std::vector<std::string> one = {c.report, "--threads", "1", "-o", "one.csv"};
+    one.insert(one.end(), logs.begin(), logs.end());
+    // Several threads: chunk edges fall among the empty fields.
+    std::vector<std::string> many = {c.report, "--threads", "4", "-o", "many.csv"};
+    many.insert(many.end(), logs.begin(), logs.end());
+    const RunResult one_run = dir.Run(one);
+    const RunResult many_run = dir.Run(many);
+    ASSERT_EQ(one_run.exit_status, 0) << one_run;
+    ASSERT_EQ(many_run.exit_status, 0) << many_run;
+    EXPECT_EQ(many_run.err, one_run.err);
+    const std::string report = dir.Read("one.csv");
+    EXPECT_TRUE(SameBytes(dir.Read("many.csv"), report));
+    const std::vector<std::string> rows = CrLfLines(report);
+    EXPECT_EQ(static_cast<int>(rows.size()), 1 + c.rows);
+    if (std::string(c.report) == "schedule") {
+      // An unknown visiting line-up gives 18 empty values after "V_SP".
+      int blank_rows = 0;
+      for (const std::string& row : rows) {
+        const std::vector<RawField> values = SplitLine(row);
+        ASSERT_EQ(values.size(), 49u) << row;
+        bool blank = true;
+        for (std::size_t v = 12; v < 30; ++v) blank = blank && values[v].text.empty();
+        if (blank) ++blank_rows;
+      }
+      EXPECT_EQ(blank_rows, empty_visitor_line_ups);
+    }
+  }
 }
 
 }  // namespace

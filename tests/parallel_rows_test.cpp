@@ -60,6 +60,7 @@ struct Output {
   std::string rows;
   std::vector<std::string> notices;
   ReportCounts counts;
+  std::string read_failure;  // why the data ended early, "" when it did not
 };
 
 void ExpectSame(const Output& actual, const Output& expected) {
@@ -68,6 +69,7 @@ void ExpectSame(const Output& actual, const Output& expected) {
   EXPECT_EQ(actual.counts.records, expected.counts.records);
   EXPECT_EQ(actual.counts.down_by_six, expected.counts.down_by_six);
   EXPECT_EQ(actual.counts.comebacks, expected.counts.comebacks);
+  EXPECT_EQ(actual.read_failure, expected.read_failure);
 }
 
 const char* NameOf(const Report& report) {
@@ -84,15 +86,17 @@ Output RunRows(const Report& report, const std::string& bytes, std::uint64_t fai
   testing::RecordingNotices notices;
   FailingFrom file(bytes, fail_from);
   ReportCounts counts;
+  std::string read_failure;
   if (options != nullptr) {
-    counts = ParallelRows(report, file, writer, notices, *options);
+    counts = ParallelRows(report, file, writer, notices, *options, read_failure);
   } else {
     GameLogReader reader(1 << 16);
     (void)reader.open(std::make_unique<FailingFrom>(bytes, fail_from));
     counts = ReadReportRows(report, reader, writer, notices);
+    read_failure = reader.failure();
   }
   EXPECT_TRUE(writer.close());
-  return {log->bytes, notices.texts, counts};
+  return {log->bytes, notices.texts, counts, read_failure};
 }
 
 // A game line whose fields 10, 11, 20 and 21 make a comeback row (the home
@@ -202,6 +206,36 @@ TEST(ParallelRows, OddGameLogsGiveRowsNoticesAndCounts) {
             RunRows(ScheduleReport(), Games(0, 14), kNoFailure, nullptr).rows);
 }
 
+// Records whose rows are longer than a chunk keeps in memory (a park of
+// 9 MiB, shown by the schedule report; a home line score of 9 MiB with a
+// parenthesis, shown by both reports and in the comeback report's check
+// notice): such a chunk is read again in order, straight into the report,
+// and the report is still exactly one reader's.
+TEST(ParallelRows, RowsLongerThanAChunkKeepsAreWrittenInOrder) {
+  SetArithmeticMode();
+  std::map<int, std::string> long_park = Game(4);
+  long_park[17] = std::string(9 << 20, 'p');
+  std::map<int, std::string> long_line_score = Game(6);
+  long_line_score[10] = "12";
+  long_line_score[11] = "7";
+  long_line_score[21] = "(1" + std::string(9 << 20, '0') + ")";
+  const std::string log = Games(0, 4) + GameLogLine(long_park) + Games(5, 1) +
+                          GameLogLine(long_line_score) + Games(7, 8);
+  for (const Report* report : {&ComebackReport(), &ScheduleReport()}) {
+    const Output expected = RunRows(*report, log, kNoFailure, nullptr);
+    ASSERT_GT(expected.rows.size(), std::size_t{9 << 20});
+    for (const int threads : {1, 4}) {
+      SCOPED_TRACE(std::string(NameOf(*report)) + ", threads " + std::to_string(threads));
+      const ParallelOptions options{threads, 1 << 16};
+      const Output threaded = RunRows(*report, log, kNoFailure, &options);
+      EXPECT_TRUE(threaded.rows == expected.rows) << "the rows differ";
+      EXPECT_TRUE(threaded.notices == expected.notices) << "the notices differ";
+      EXPECT_EQ(threaded.counts.records, expected.counts.records);
+      EXPECT_EQ(threaded.counts.down_by_six, expected.counts.down_by_six);
+    }
+  }
+}
+
 // Random bytes made of the bytes with a rule of their own and a few others:
 // chunk guesses land inside quotes, after lone CRs and amid Ctrl-Zs.
 TEST(ParallelRows, SameAsOneReaderOverRandomBytes) {
@@ -228,16 +262,20 @@ TEST(ParallelRows, SameAsOneReaderOverRandomBytes) {
 }
 
 // Reads that fail from some byte on: the data ends there for one reader, and
-// the fast path ends it at the same byte, whichever chunk met it first.
+// the fast path ends it at the same byte, whichever chunk met it first, and
+// tells the same failure.
 TEST(ParallelRows, FailedReadEndsTheDataWhereOneReaderEndsIt) {
   SetArithmeticMode();
   const std::string log = Games(0, 20);
   const std::size_t line = GameLogLine(Game(0)).size();
   for (const std::uint64_t fail_from :
        {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{line}, std::uint64_t{3 * line + 17},
-        std::uint64_t{log.size() / 2}, std::uint64_t{log.size() - 1}, std::uint64_t{log.size()}}) {
+        std::uint64_t{log.size() / 2}, std::uint64_t{log.size() - 1}, std::uint64_t{log.size()},
+        std::uint64_t{log.size() + 1}}) {
     for (const Report* report : {&ComebackReport(), &ScheduleReport()}) {
       const Output expected = RunRows(*report, log, fail_from, nullptr);
+      EXPECT_EQ(expected.read_failure,
+                fail_from <= log.size() ? testing::kInjectedReadFailure : std::string());
       for (const std::size_t chunk : {64, 1000}) {
         SCOPED_TRACE("fail from " + std::to_string(fail_from) + ", chunk " + std::to_string(chunk));
         const ParallelOptions options{4, chunk};
@@ -286,7 +324,7 @@ std::vector<Output> RunLogs(const Report& report, const std::vector<LogOfRun>& l
   }
   std::vector<Output> outputs;
   std::unique_ptr<ParallelReading> pool;
-  if (options != nullptr) pool = std::make_unique<ParallelReading>(report, for_pool, *options);
+  if (options != nullptr) pool = std::make_unique<ParallelReading>(report, for_pool, *options, /*keep_notices=*/true);
   for (const std::size_t i : asked) {
     if (options == nullptr || logs[i].in_one_pass) {
       outputs.push_back(RunRows(report, logs[i].bytes, logs[i].fail_from, nullptr));
@@ -295,9 +333,10 @@ std::vector<Output> RunLogs(const Report& report, const std::vector<LogOfRun>& l
       CsvRowWriter writer(4096);
       EXPECT_TRUE(writer.open(std::make_unique<testing::MemorySink>(sink)));
       testing::RecordingNotices notices;
-      const ReportCounts counts = pool->rows(i, writer, notices);
+      std::string read_failure;
+      const ReportCounts counts = pool->rows(i, writer, notices, read_failure);
       EXPECT_TRUE(writer.close());
-      outputs.push_back({sink->bytes, notices.texts, counts});
+      outputs.push_back({sink->bytes, notices.texts, counts, read_failure});
     }
     files[i]->released = true;
   }
@@ -387,9 +426,14 @@ Records ReadAll(const std::string& bytes, std::size_t block, const FieldMask* ma
   return out;
 }
 
-TEST(GameLogReaderMask, SkippedItemsAreReadByTheSameRulesAndLeftEmpty) {
-  const FieldMask mask = {1, 4, 10, 11, 20, 161};
-  EXPECT_EQ(mask.count(), 6);
+TEST(GameLogReaderMask, SkippedItemsAreLeftEmptyAndCutOnesKeepTheirFirstBytes) {
+  FieldMask mask = {1, 4, 10, 11, 20, 161};
+  // Of these only the first bytes are kept: items longer than that (quoted
+  // ones with line ends and Ctrl-Z among them) are cut, shorter ones whole.
+  mask.add_first_bytes(9, 3).add_first_bytes(30, 1).add_first_bytes(4, 2);
+  EXPECT_EQ(mask.count(), 8);
+  EXPECT_EQ(mask.kept_bytes(1), FieldMask::kWhole);
+  EXPECT_EQ(mask.kept_bytes(4), 2u);
   for (const OddLog& log : OddLogs()) {
     for (const std::size_t block : {1, 2, 3, 128}) {
       SCOPED_TRACE(std::string(log.name) + ", block " + std::to_string(block));
@@ -399,7 +443,8 @@ TEST(GameLogReaderMask, SkippedItemsAreReadByTheSameRulesAndLeftEmpty) {
       EXPECT_EQ(masked.ends, full.ends);
       for (std::size_t r = 0; r < full.records.size(); ++r) {
         for (int n = 1; n <= GameLogRecord::kFieldCount; ++n) {
-          EXPECT_EQ(masked.records[r].field(n), mask.wants(n) ? full.records[r].field(n) : "")
+          const std::string& whole = full.records[r].field(n);
+          EXPECT_EQ(masked.records[r].field(n), whole.substr(0, mask.kept_bytes(n)))
               << "record " << r + 1 << ", field " << n;
         }
       }

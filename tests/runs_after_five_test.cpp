@@ -57,6 +57,8 @@ TEST(RunsAfterFive, ReadsEveryParenthesisedInningInFull) {
       {"blank inside parentheses is skipped", "( 7)1111", 7 + 1 + 1 + 1 + 1},
       {"parenthesis opening the sixth inning is not read", "11111(99)", 5},
       {"innings after a parenthesised fifth are not read", "1111(10)99", 14},
+      {"runs past 16 bits are kept whole", "9()(12)(120214(0.5)", 9 + 0 + 12 + 120214},
+      {"runs past 32 bits give the indefinite value", "(9999999999)", -2147483647 - 1},
   };
   for (const RunsCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,7 +3,8 @@
 #include "main_window_qt.h"
 
 #include <QApplication>
-#include <QFont>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <utility>
 
 #include "arithmetic.h"
@@ -12,22 +13,20 @@
 #include "main_window.h"
 #include "notice_qt.h"
 #include "text_qt.h"
+#include "window_font_qt.h"
 
 namespace quillbox {
 
 namespace {
 
-// "MS Sans Serif" 8 points where it is installed; otherwise the nearest
-// sans-serif face of similar width, so the button text fits its 150 pixels.
-QFont WindowFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(8);
-  font.setWeight(QFont::Normal);
-  font.setItalic(false);
-  return font;
+// The width of the run button's text area: the button less its frame and
+// margins, as the widget style draws it.
+int ButtonTextWidth(const QPushButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.rect = QRect(0, 0, kButtonWidth, kButtonHeight);
+  option.text = button.text();
+  return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
 }
 
 }  // namespace
@@ -35,7 +34,6 @@ QFont WindowFont() {
 QtMainWindow::QtMainWindow(ReportProgram program)
     : QWidget(nullptr), program_(std::move(program)), run_button_(new QPushButton(this)) {
   setWindowTitle(TextFromBytes(program_.caption));
-  setFont(WindowFont());
   // resize() sets the client area; move() places the outer frame's corner.
   resize(kClientWidth, kClientHeight);
   move(kWindowX, kWindowY);
@@ -48,6 +46,8 @@ QtMainWindow::QtMainWindow(ReportProgram program)
   run_button_->setDefault(false);
   run_button_->setFocusPolicy(Qt::StrongFocus);  // the window's one tab stop
   connect(run_button_, &QPushButton::clicked, this, [this] { OnRunClicked(); });
+  // "MS Sans Serif" 8 points, or a face in which the button text fits.
+  setFont(ChooseWindowFont(run_button_->text(), ButtonTextWidth(*run_button_)));
 }
 
 void QtMainWindow::OnRunClicked() {

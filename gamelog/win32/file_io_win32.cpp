@@ -6,6 +6,7 @@
 #include <string>
 
 #include "file_io.h"
+#include "win32/system_reason_win32.h"
 
 // Every file function of this file goes through this name. A test build
 // compiles the file again with stand-ins of its own in place of the calls
@@ -44,19 +45,6 @@ auto Quietly(DWORD& error, Call call) {
   auto result = call();
   error = GetLastError();
   return result;
-}
-
-// The system's text for `error`, without the line end it carries.
-std::string Reason(DWORD error) {
-  char text[512];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                error, 0, text, static_cast<DWORD>(sizeof text), nullptr);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                        text[length - 1] == ' ' || text[length - 1] == '\t')) {
-    --length;
-  }
-  if (length == 0) return "System error " + std::to_string(error) + ".";
-  return std::string(text, length);
 }
 
 // Owns a handle; closes it unless released.
@@ -100,7 +88,7 @@ bool SeekTo(HANDLE handle, std::uint64_t offset, std::string& reason) {
         SetFilePointer(handle, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN));
   });
   if (low == INVALID_SET_FILE_POINTER && error != NO_ERROR) {
-    reason = Reason(error);
+    reason = SystemReason(error);
     return false;
   }
   return true;
@@ -114,11 +102,11 @@ bool IsReadOnly(HANDLE handle, std::string& reason) {
   DWORD error = 0;
   if (!Quietly(error,
                [&] { return QUILLBOX_SYSTEM_CALL(GetFileInformationByHandle(handle, &info)); })) {
-    reason = Reason(error);
+    reason = SystemReason(error);
     return true;
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0) return false;
-  reason = Reason(ERROR_ACCESS_DENIED);
+  reason = SystemReason(ERROR_ACCESS_DENIED);
   return true;
 }
 
@@ -136,7 +124,7 @@ class Win32ReadableFile : public ReadableFile {
     if (!Quietly(error, [&] {
           return QUILLBOX_SYSTEM_CALL(ReadFile(handle_.get(), buffer, asked, &got, nullptr));
         })) {
-      reason = Reason(error);
+      reason = SystemReason(error);
       return -1;
     }
     return got;
@@ -162,7 +150,7 @@ bool WriteAll(HANDLE handle, const char* data, std::size_t size, std::size_t& do
     if (!Quietly(error, [&] {
           return QUILLBOX_SYSTEM_CALL(WriteFile(handle, data + done, asked, &took, nullptr));
         })) {
-      reason = Reason(error);
+      reason = SystemReason(error);
       return false;
     }
     if (took == 0) break;
@@ -185,10 +173,10 @@ class Win32WritableFile : public WritableFile {
     DWORD error = 0;
     bool ok =
         Quietly(error, [&] { return QUILLBOX_SYSTEM_CALL(SetEndOfFile(handle_.get())); }) != FALSE;
-    if (!ok) reason = Reason(error);
+    if (!ok) reason = SystemReason(error);
     const DWORD close_error = handle_.reset();
     if (ok && close_error != 0) {
-      reason = Reason(close_error);
+      reason = SystemReason(close_error);
       ok = false;
     }
     return ok;
@@ -223,7 +211,7 @@ std::unique_ptr<ReadableFile> OpenFileForReading(const std::string& name, std::s
                                             FILE_ATTRIBUTE_NORMAL, nullptr));
   }));
   if (!handle.valid()) {
-    reason = Reason(error);
+    reason = SystemReason(error);
     return nullptr;
   }
   return std::make_unique<Win32ReadableFile>(handle.release());
@@ -238,7 +226,7 @@ bool PrepareForWriting(HANDLE handle, bool created, std::string& reason) {
   if (!SeekTo(handle, 0, reason)) return false;
   DWORD error = 0;
   if (!Quietly(error, [&] { return QUILLBOX_SYSTEM_CALL(SetEndOfFile(handle)); })) {
-    reason = Reason(error);
+    reason = SystemReason(error);
     return false;
   }
   return true;
@@ -255,7 +243,7 @@ std::unique_ptr<WritableFile> OpenFileForWriting(const std::string& name, std::s
                                             FILE_ATTRIBUTE_NORMAL, nullptr));
   }));
   if (!handle.valid()) {
-    reason = Reason(error);
+    reason = SystemReason(error);
     return nullptr;
   }
   const bool created = error != ERROR_ALREADY_EXISTS;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "stream_io.h"
+#include "win32/system_reason_win32.h"
 
 namespace quillbox {
 namespace {
@@ -16,19 +17,6 @@ constexpr DWORD kMaxTransfer = 1u << 30;
 
 DWORD Clamped(std::size_t size) {
   return static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
-}
-
-// The system's text for `error`, without the line end it carries.
-std::string Reason(DWORD error) {
-  char text[512];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                error, 0, text, static_cast<DWORD>(sizeof text), nullptr);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                        text[length - 1] == ' ' || text[length - 1] == '\t')) {
-    --length;
-  }
-  if (length == 0) return "System error " + std::to_string(error) + ".";
-  return std::string(text, length);
 }
 
 FileIdentity IdentifyHandle(HANDLE handle) {
@@ -66,7 +54,7 @@ class HandleStream : public ByteStream {
     const DWORD error = GetLastError();
     // A pipe whose writer has closed it has simply ended.
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
-    reason = Reason(error);
+    reason = SystemReason(error);
     return -1;
   }
 
@@ -84,7 +72,7 @@ class HandleSink : public ByteSink {
       DWORD took = 0;
       if (!WriteFile(handle_, data + done, Clamped(size - done), &took, nullptr)) {
         const DWORD error = GetLastError();
-        reason = Reason(error);
+        reason = SystemReason(error);
         // ERROR_NO_DATA: the pipe is being closed by its reader.
         return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? StreamWrite::kReaderGone
                                                                     : StreamWrite::kFailed;
@@ -129,7 +117,7 @@ std::unique_ptr<ByteStream> OpenByteStream(const std::string& name, std::string&
   HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    reason = Reason(GetLastError());
+    reason = SystemReason(GetLastError());
     return nullptr;
   }
   return std::make_unique<HandleStream>(handle, true);

@@ -42,6 +42,54 @@ constexpr const char* kNoReport = "No filename provided or selected!";
 // Stands for the game log's full name in expected notices.
 constexpr const char* kGameLogMark = "{game_log}";
 
+// The program's window font: "MS Sans Serif" 8 points, normal weight, not
+// italic, ANSI characters, as the dialog template asks for it.
+constexpr const char* kTemplateFace = "MS Sans Serif";
+constexpr int kTemplatePoints = 8;
+// The raised edge a push button draws inside its client area, each side.
+constexpr int kPushButtonFrame = 2;
+
+struct TextFit {
+  int width = 0;     // pixels the text takes on one line
+  std::string face;  // the face the font came out as, "" when none was made
+};
+
+// Makes a font of `face`, `height` (negative: the character height in
+// pixels) and `charset` in this Wine, and measures `text` in it on a screen
+// device context.
+TextFit MeasureText(const char* face, int height, BYTE charset, const std::string& text) {
+  TextFit fit;
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return fit;
+  HFONT font =
+      CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_DONTCARE, face);
+  if (font != nullptr) {
+    HGDIOBJ old = SelectObject(screen, font);
+    SIZE size{};
+    if (GetTextExtentPoint32A(screen, text.data(), static_cast<int>(text.size()), &size)) {
+      fit.width = size.cx;
+    }
+    char drawn[LF_FACESIZE] = "";
+    GetTextFaceA(screen, sizeof drawn, drawn);
+    fit.face = drawn;
+    SelectObject(screen, old);
+    DeleteObject(font);
+  }
+  ReleaseDC(nullptr, screen);
+  return fit;
+}
+
+// `text` in the template's font, its height from the screen's pixels per
+// inch as a dialog makes it.
+TextFit MeasureInTemplateFont(const std::string& text) {
+  HDC screen = GetDC(nullptr);
+  const int pixels_per_inch = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return MeasureText(kTemplateFace, -MulDiv(kTemplatePoints, pixels_per_inch, 72), ANSI_CHARSET,
+                     text);
+}
+
 // One click's run: the fixture chosen as the game log, the report expected
 // from it, and the notices the run shows after the choosers, in order.
 struct RunCase {
@@ -322,8 +370,20 @@ TEST_P(DesktopProgram, MainWindowHasItsPlaceSizeAndOneRunButton) {
             WS_CHILD | WS_VISIBLE | WS_TABSTOP);
   EXPECT_EQ(button_style & BS_TYPEMASK, BS_PUSHBUTTON) << "not a plain push button";
   EXPECT_EQ(GetWindowLongA(button_, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, 0);
-  // The font is not checked here: this Wine answers no WM_GETFONT sent from
-  // another process (the screenshots show it instead).
+  // This Wine answers no WM_GETFONT sent from another process, so the text
+  // is measured with the font the program's dialog template asks for, made
+  // here in the same Wine: the face Wine picks for it is the one it draws.
+  const TextFit fit = MeasureInTemplateFont(GetParam().button_text);
+  RECT inside{};
+  GetClientRect(button_, &inside);
+  const int room = inside.right - inside.left - 2 * kPushButtonFrame;
+  EXPECT_GT(fit.width, 0) << "the button text could not be measured in \"" << kTemplateFace << "\"";
+  // The minimise, maximise and close glyphs of every title bar come from
+  // Wine's own Marlett; without it they show as the letters "0 1 r".
+  EXPECT_EQ(MeasureText("Marlett", -13, SYMBOL_CHARSET, "r").face, "Marlett")
+      << "Wine's own fonts are missing: title bars show \"0 1 r\"";
+  EXPECT_LE(fit.width, room) << "the button text is cut: " << fit.width << " px in " << room
+                             << " px, drawn in \"" << fit.face << "\"";
 
   // The button neither moves nor grows with the window.
   struct Resize {

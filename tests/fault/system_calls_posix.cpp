@@ -34,6 +34,8 @@ namespace quillbox::testing {
 
 std::string DiskFullReason() { return std::strerror(ENOSPC); }
 
+std::string ReadErrorReason() { return std::strerror(EIO); }
+
 }  // namespace quillbox::testing
 
 namespace quillbox::fault {
@@ -43,6 +45,13 @@ using testing::Faults;
 int open(const char* name, int flags, mode_t mode) { return ::open(name, flags, mode); }
 
 ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) {
+  const std::uint64_t failing_from = Faults().failing_read_from;
+  const auto at = static_cast<std::uint64_t>(offset);
+  if (at >= failing_from) {
+    errno = EIO;
+    return -1;
+  }
+  if (size > failing_from - at) size = static_cast<std::size_t>(failing_from - at);
   return ::pread(fd, buffer, size, offset);
 }
 

@@ -24,7 +24,9 @@ BOOL GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATION info
 
 namespace quillbox::testing {
 
-std::string DiskFullReason() { return Reason(ERROR_DISK_FULL); }
+std::string DiskFullReason() { return SystemReason(ERROR_DISK_FULL); }
+
+std::string ReadErrorReason() { return SystemReason(ERROR_CRC); }
 
 }  // namespace quillbox::testing
 
@@ -38,6 +40,18 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
 }
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped) {
+  const std::uint64_t failing_from = Faults().failing_read_from;
+  if (failing_from != std::numeric_limits<std::uint64_t>::max()) {
+    LONG high = 0;
+    const DWORD low = ::SetFilePointer(handle, 0, &high, FILE_CURRENT);
+    const std::uint64_t at = (static_cast<std::uint64_t>(static_cast<DWORD>(high)) << 32) | low;
+    if (at >= failing_from) {
+      *got = 0;
+      SetLastError(ERROR_CRC);
+      return FALSE;
+    }
+    if (size > failing_from - at) size = static_cast<DWORD>(failing_from - at);
+  }
   return ::ReadFile(handle, buffer, size, got, overlapped);
 }
 

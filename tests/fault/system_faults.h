@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace quillbox::testing {
@@ -24,6 +26,10 @@ struct SystemFaults {
   // POSIX: every other write call is interrupted by a signal before it
   // writes anything (EINTR). Windows has no such thing; there it does nothing.
   bool interrupt_writes = false;
+  // Reads of a file fail from this offset on with the system's "I/O error",
+  // as on a bad sector: a read that starts there or later fails, one that
+  // starts before it takes only the bytes before it. The maximum: none fails.
+  std::uint64_t failing_read_from = std::numeric_limits<std::uint64_t>::max();
   // The next emptying of a file (ftruncate, SetEndOfFile) fails with the
   // system's "I/O error".
   bool fail_next_emptying = false;
@@ -43,6 +49,8 @@ SystemFaults& Faults();
 void ResetFaults();
 // The system's text for its "disk full" error, as the file layer words it.
 std::string DiskFullReason();
+// The same for the "I/O error" of a failing read.
+std::string ReadErrorReason();
 
 // Faults arranged by one test end with it: none when it starts, none after.
 struct FaultScope {

@@ -88,6 +88,7 @@ struct Outcome {
   std::string report;
   std::vector<std::string> notices;
   ReportCounts counts;
+  std::string read_failure;
 };
 
 // The rows of one report, read in order by one reader from the first byte.
@@ -116,7 +117,7 @@ std::vector<Outcome> SharedPool(const Report& report, const std::vector<std::str
     files.push_back(std::make_unique<MemoryLog>(logs[i], UINT64_MAX));
     for_pool.push_back((one_pass >> i) & 1 ? nullptr : files.back().get());
   }
-  quillbox::ParallelReading pool(report, for_pool, options);
+  quillbox::ParallelReading pool(report, for_pool, options, /*keep_notices=*/true);
   std::vector<Outcome> outcomes;
   for (std::size_t i = 0; i < logs.size(); ++i) {
     if (for_pool[i] == nullptr) {
@@ -127,7 +128,7 @@ std::vector<Outcome> SharedPool(const Report& report, const std::vector<std::str
     quillbox::CsvRowWriter writer(1 << 16);
     FUZZ_CHECK(writer.open(std::make_unique<StringSink>(&outcome.report)));
     KeptNotices notices;
-    outcome.counts = pool.rows(i, writer, notices);
+    outcome.counts = pool.rows(i, writer, notices, outcome.read_failure);
     FUZZ_CHECK(writer.close());
     outcome.notices = std::move(notices.texts);
   }
@@ -140,6 +141,7 @@ void CheckSame(const Outcome& got, const Outcome& expected) {
   FUZZ_CHECK(got.counts.records == expected.counts.records);
   FUZZ_CHECK(got.counts.down_by_six == expected.counts.down_by_six);
   FUZZ_CHECK(got.counts.comebacks == expected.counts.comebacks);
+  FUZZ_CHECK(got.read_failure == expected.read_failure);
 }
 
 // The same rows through the threaded reading.
@@ -150,7 +152,8 @@ Outcome Threaded(const Report& report, std::string_view log, std::uint64_t fail_
   quillbox::CsvRowWriter writer(1 << 16);
   FUZZ_CHECK(writer.open(std::make_unique<StringSink>(&outcome.report)));
   KeptNotices notices;
-  outcome.counts = quillbox::ParallelRows(report, file, writer, notices, options);
+  outcome.counts =
+      quillbox::ParallelRows(report, file, writer, notices, options, outcome.read_failure);
   FUZZ_CHECK(writer.close());
   outcome.notices = std::move(notices.texts);
   return outcome;

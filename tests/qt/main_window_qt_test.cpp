@@ -7,7 +7,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -15,6 +20,7 @@
 #include "csv_row_writer.h"
 #include "game_log_reader.h"
 #include "modal_script.h"
+#include "qt/window_font_qt.h"
 #include "report_programs.h"
 
 using quillbox::QtMainWindow;
@@ -55,6 +61,15 @@ QString Notice(QString text) {
       .arg(text);
 }
 
+// The width the style leaves for the text inside `button`.
+int TextAreaWidth(const QPushButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.rect = QRect(0, 0, 150, 20);
+  option.text = button.text();
+  return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
+}
+
 QString Escaped(const QByteArray& bytes) {
   QString text = QString::fromLatin1(bytes);
   text.replace(QLatin1String("\r"), QLatin1String("\\r"))
@@ -72,6 +87,9 @@ class MainWindowQtTest : public QObject {
   void cleanup();
   void WindowAndButtonAsBuilt_data();
   void WindowAndButtonAsBuilt();
+  void FallbackFontFitsWithoutCompatibleFace_data();
+  void FallbackFontFitsWithoutCompatibleFace();
+  void TooLongTextGetsTheNarrowestFallback();
   void ButtonStaysWhenWindowChanges_data();
   void ButtonStaysWhenWindowChanges();
   void KeysNeitherCloseNorRun_data();
@@ -138,10 +156,66 @@ void MainWindowQtTest::WindowAndButtonAsBuilt() {
   QVERIFY(!button->isDefault());
   QVERIFY(!button->autoDefault());
   QVERIFY(button->focusPolicy() & Qt::TabFocus);
-  QCOMPARE(button->font().pointSize(), 8);
-  // The text fits the button at its fixed size.
-  QVERIFY2(button->fontMetrics().horizontalAdvance(button_text) < 150,
-           qPrintable(button->font().toString()));
+  // The text fits the button's text area with the face actually drawn:
+  // 8 points of a face with the widths of "MS Sans Serif", or a narrower
+  // stand-in where the machine has none.
+  const int advance = button->fontMetrics().horizontalAdvance(button_text);
+  const int room = TextAreaWidth(*button);
+  const QFontInfo drawn(button->font());
+  QVERIFY2(advance <= room, qPrintable(QStringLiteral("%1 %2pt: text %3 px, room %4 px")
+                                           .arg(drawn.family())
+                                           .arg(drawn.pointSize())
+                                           .arg(advance)
+                                           .arg(room)));
+  const bool compatible =
+      quillbox::MetricCompatibleFaces().contains(drawn.family(), Qt::CaseInsensitive);
+  if (compatible) QCOMPARE(drawn.pointSize(), 8);
+  // Run under a font set without any compatible face, the stand-in is used.
+  if (qEnvironmentVariableIsSet("QUILLBOX_EXPECT_FALLBACK_FONT")) QVERIFY(!compatible);
+  QVERIFY(drawn.pointSize() >= 6);
+}
+
+void MainWindowQtTest::FallbackFontFitsWithoutCompatibleFace_data() {
+  QTest::addColumn<QString>("button_text");
+  QTest::addColumn<QStringList>("faces");
+  const QStringList none = {QStringLiteral("No Such Face Anywhere")};
+  QTest::newRow("result text, no face installed") << "Let's Write a Result File!!" << none;
+  QTest::newRow("schedule text, no face installed") << "Let's Write a Schedule File!!" << none;
+  QTest::newRow("schedule text, no faces named")
+      << "Let's Write a Schedule File!!" << QStringList();
+}
+
+// Whatever the machine has, the fallback takes an installed face in which
+// the text fits; no named face is taken that is not there.
+void MainWindowQtTest::FallbackFontFitsWithoutCompatibleFace() {
+  QFETCH(QString, button_text);
+  QFETCH(QStringList, faces);
+  QtMainWindow window(quillbox::testing::ScheduleProgram());
+  const int room = TextAreaWidth(*window.run_button());
+
+  const QFont font = quillbox::ChooseWindowFont(button_text, room, faces);
+  const QFontInfo drawn(font);
+  QVERIFY2(QFontDatabase::families().contains(drawn.family(), Qt::CaseInsensitive),
+           qPrintable(drawn.family()));
+  QVERIFY(drawn.family() != faces.value(0));
+  const int advance = QFontMetrics(font).horizontalAdvance(button_text);
+  QVERIFY2(advance <= room, qPrintable(QStringLiteral("%1 %2pt stretch %3: text %4 px, room %5 px")
+                                           .arg(drawn.family())
+                                           .arg(drawn.pointSize())
+                                           .arg(font.stretch())
+                                           .arg(advance)
+                                           .arg(room)));
+  QVERIFY(drawn.pointSize() >= 6);
+}
+
+// A text too long for any stand-in gets the narrowest one, still a face
+// that is installed, instead of no font at all.
+void MainWindowQtTest::TooLongTextGetsTheNarrowestFallback() {
+  const QString text =
+      QStringLiteral("Let's Write a Schedule File!! Let's Write a Schedule File!!");
+  const QFont font = quillbox::ChooseWindowFont(text, 150, {});
+  QCOMPARE(font.pointSize(), 6);
+  QVERIFY(QFontDatabase::families().contains(QFontInfo(font).family(), Qt::CaseInsensitive));
 }
 
 void MainWindowQtTest::ButtonStaysWhenWindowChanges_data() {

@@ -15,6 +15,12 @@ Xvfb "$display" -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
+# Xvfb ends at once when the display is already served (also from another
+# root on this network); the pictures would then be of someone else's screen.
+if ! kill -0 $xvfb 2>/dev/null; then
+  echo "screenshots: display $display is taken; give another number" >&2
+  exit 1
+fi
 
 # The window's outer corner is at (300, 300), its client area 370 by 100.
 for program in comeback_report schedule_report; do
@@ -46,8 +52,8 @@ notice=$(xdotool search --sync --name '^Corvane$' | head -1)
 sleep 0.7
 eval "$(xwininfo -id "$notice" | awk '/Absolute upper-left X/{print "x=" $NF} /Absolute upper-left Y/{print "y=" $NF} /Width/{print "w=" $NF} /Height/{print "h=" $NF}')"
 import -window root "$work/root.png"
-convert "$work/root.png" -crop "$((w + 20))x$((h + 20))+$((x - 10))+$((y - 10))" +repage \
-  "$root/docs/notice_linux.png"
+# The notice window alone, all of it: no window manager draws a frame.
+convert "$work/root.png" -crop "${w}x${h}+${x}+${y}" +repage "$root/docs/notice_linux.png"
 xdotool key Return
 kill $pid
 wait $pid 2>/dev/null || true
