@@ -61,6 +61,11 @@ if [ -d "$wine_fonts" ] && [ -d "$prefix_fonts" ]; then
 fi
 # One Wine server for the whole command, up before it starts: the tests start
 # several Wine programs at once, and each would otherwise race the others to
-# start a server of its own. The cleanup above ends it.
+# start a server of its own. Wine's own services (services.exe, winedevice,
+# rpcss ...) are started here too, away from the command's output: started
+# by a test's first program, they would live as long as this server and hold
+# that test's output pipe open, so the test runner would wait on it until
+# the end. The cleanup above ends them all.
 wineserver -p
+wine64 wineboot </dev/null >/dev/null 2>&1 || true
 "$@"
