@@ -98,7 +98,7 @@ class ChunkPool {
       const std::lock_guard<std::mutex> lock(mutex_);
       finished_ = true;
     }
-    changed_.notify_all();
+    room_.notify_all();
     for (std::thread& worker : workers_) worker.join();
   }
   ChunkPool(const ChunkPool&) = delete;
@@ -148,7 +148,13 @@ class ChunkPool {
   std::vector<Slot> slots_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // Two waits, each woken only by what can end it, so that a chunk read or
+  // merged wakes one thread, not all of them: the workers wait on room_ for
+  // a free slot (the merge frees them one at a time, and sends the workers
+  // on to the next game log); the merge, the one thread that waits on
+  // done_, for its chunk to be handed out and read.
+  std::condition_variable room_;
+  std::condition_variable done_;
   // Guarded by mutex_:
   std::uint64_t handed_out_ = 0;  // chunks handed to workers so far
   std::uint64_t merged_ = 0;      // of them, those the merge is done with
@@ -162,7 +168,7 @@ void ChunkPool::work() {
   StretchReader stretches(keep_notices_);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] {
+    room_.wait(lock, [&] {
       return finished_ || (handed_out_ < merged_ + slots_.size() && next_log_ < files_.size());
     });
     if (finished_) return;
@@ -170,6 +176,7 @@ void ChunkPool::work() {
     slot.log = next_log_;
     slot.chunk = next_chunk_++;
     lock.unlock();
+    done_.notify_one();  // the merge may wait for this chunk to be handed out
     try {
       read_chunk(slot, stretches);
     } catch (const std::bad_alloc&) {
@@ -181,7 +188,9 @@ void ChunkPool::work() {
     lock.lock();
     slot.done = true;
     if (slot.past_end) move_past(slot.log);
-    changed_.notify_all();
+    lock.unlock();
+    done_.notify_one();
+    lock.lock();
   }
 }
 
@@ -213,7 +222,7 @@ const Slot* ChunkPool::wait(std::size_t log, std::uint64_t index) {
   std::unique_lock<std::mutex> lock(mutex_);
   Slot& slot = slot_of(merged_);
   const auto ours = [&] { return slot.log == log && slot.chunk == index; };
-  changed_.wait(lock, [&] {
+  done_.wait(lock, [&] {
     if (merged_ < handed_out_) return !ours() || slot.done;
     // Not handed out yet: it will be unless the workers are past this game log.
     return workers_.empty() || next_log_ != log;
@@ -228,7 +237,7 @@ void ChunkPool::release() {
     slot_of(merged_).done = false;
     ++merged_;
   }
-  changed_.notify_all();
+  room_.notify_one();  // one slot is free
 }
 
 // No worker reads game log `log` any more once this returns: none takes
@@ -237,14 +246,14 @@ void ChunkPool::release() {
 void ChunkPool::finish(std::size_t log) {
   std::unique_lock<std::mutex> lock(mutex_);
   move_past(log);
-  changed_.notify_all();  // workers that wait for room may take the next game log's chunks
+  room_.notify_all();  // workers that wait for room may take the next game log's chunks
   for (;;) {
     Slot& slot = slot_of(merged_);
     if (merged_ == handed_out_ || slot.log > log) return;
-    changed_.wait(lock, [&] { return slot.done; });
+    done_.wait(lock, [&] { return slot.done; });
     slot.done = false;
     ++merged_;
-    changed_.notify_all();
+    room_.notify_one();
   }
 }
 
