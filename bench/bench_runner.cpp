@@ -30,7 +30,9 @@ constexpr const char* kUsage =
     "each time, so that whatever else the machine does falls on all of them alike.\n"
     "Standard output and error of every COMMAND go to /dev/null unless\n"
     "redirected. Each --remove FILE is deleted before every run, outside the\n"
-    "timing, so that the commands write a new file each time.\n"
+    "timing, so that the commands write a new file each time; with --remove the\n"
+    "machine's dirty pages are also written out (sync) before every run, so that\n"
+    "no run is slowed by the writeback of what earlier runs wrote.\n"
     "Exit status: 0 every run exited 0, 1 a run failed or could not be started\n"
     "(nothing is printed then; standard error names the command), 2 usage error.\n";
 
@@ -171,6 +173,9 @@ int main(int argc, char** argv) {
     for (std::size_t turn = 0; turn < count; ++turn) {
       Measured& m = commands[(static_cast<std::size_t>(round) + turn) % count];
       if (!RemoveFiles(removed)) return 1;
+      // Gigabytes written by earlier runs would otherwise still be on their
+      // way to the disk, and a writing command would wait for them.
+      if (!removed.empty()) ::sync();
       Run run;
       if (!RunOnce(m.command, out, err, run)) {
         std::fprintf(stderr, "bench_runner: cannot run %s: %s\n", m.command[0],

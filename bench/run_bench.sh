@@ -250,7 +250,7 @@ cpu_model=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
   echo "  (range: fastest and slowest of those runs; CPU: median user and system seconds, which exceed"
   echo "  the wall time when a command reads on several threads);"
   echo "  peak RSS is the largest ru_maxrss of those runs. quillbox writes its report with -o into $work/;"
-  echo "  cp and quillbox write a new file each run (the old one removed beforehand, outside the timing)."
+  echo "  cp and quillbox write a new file each run (the old one removed beforehand and the machine's dirty pages written out with sync, both outside the timing, so that no run waits for the writeback of earlier ones)."
   echo "- The commands of one input (of the historic one file and its 150 files together) take turns,"
   echo "  round by round, so that a ratio compares runs made side by side. \"2 cores\" and \"1 core\""
   echo "  rows run everything, cat and cp too, under \`taskset -c $two_cores\` and \`taskset -c $one_core\`;"
