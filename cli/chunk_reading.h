@@ -52,7 +52,7 @@ class StretchReader {
  public:
   // With `keep_notices` false the stretches keep no notice: the run shows
   // none.
-  explicit StretchReader(bool keep_notices = true);
+  explicit StretchReader(bool keep_notices);
   ~StretchReader();
   // Reads the records of the game log from offset `start`, taken as a
   // record boundary, with a freshly opened reader (which reads on exactly as

@@ -4,12 +4,10 @@
 
 #include <algorithm>
 
-#include "processors.h"
-
 namespace quillbox {
 
-int DefaultThreadCount() {
-  return static_cast<int>(std::clamp(UsableProcessorCount(), 1u, kMostDefaultThreads));
+int DefaultThreadCount(unsigned processors) {
+  return static_cast<int>(std::clamp(processors, 1u, kMostDefaultThreads));
 }
 
 }  // namespace quillbox

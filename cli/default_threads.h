@@ -7,8 +7,9 @@ namespace quillbox {
 // The most threads the default ever gives; --threads may ask for more.
 inline constexpr unsigned kMostDefaultThreads = 8;
 
-// The processors this process may run on (its affinity mask and any CPU
-// quota of its control group), at most kMostDefaultThreads; at least 1.
-int DefaultThreadCount();
+// The default for a process that may run on `processors` (its affinity
+// mask and any CPU quota of its control group: UsableProcessorCount), at
+// most kMostDefaultThreads; at least 1.
+int DefaultThreadCount(unsigned processors);
 
 }  // namespace quillbox

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "messages.h"
+
 namespace quillbox {
 namespace {
 
@@ -15,7 +17,6 @@ constexpr std::size_t kSignatureSize = 4;
 // Bytes read at a time when a file is checked for a line of 161 fields.
 constexpr std::size_t kCheckBlockSize = 64 * 1024;
 
-constexpr char kUnreadable[] = "The game log could not be read.";
 constexpr char kArchiveNotFile[] = "A zip archive is read only from a file, not from a pipe.";
 
 // A stream seen as a file read in order: each read must start where the
@@ -25,11 +26,12 @@ class ForwardFile : public ReadableFile {
  public:
   explicit ForwardFile(std::unique_ptr<ByteStream> stream) : stream_(std::move(stream)) {}
 
-  // Up to `size` first bytes, read now and kept; false on a failed read.
-  bool peek(std::size_t size, std::string& first, std::string& reason) {
+  // Up to kSignatureSize first bytes, read now and kept; false on a failed
+  // read.
+  bool peek(std::string& first, std::string& reason) {
     char buffer[kSignatureSize];
-    while (kept_.size() < size && size <= sizeof buffer) {
-      const std::int64_t got = stream_->read(buffer, size - kept_.size(), reason);
+    while (kept_.size() < kSignatureSize) {
+      const std::int64_t got = stream_->read(buffer, kSignatureSize - kept_.size(), reason);
       if (got < 0) return false;
       if (got == 0) break;
       kept_.append(buffer, static_cast<std::size_t>(got));
@@ -105,7 +107,7 @@ bool OpenOne(const std::string& name, const FileIdentity& identity, GameLogInput
     if (!input.file) return false;
   }
   if (stream) {
-    if (!stream->peek(kSignatureSize, first, reason)) return false;
+    if (!stream->peek(first, reason)) return false;
     input.file = std::move(stream);
     return true;
   }
@@ -153,7 +155,7 @@ bool OpenGameLogInput(const std::string& name, std::vector<GameLogInput>& inputs
   input.identity = IdentifyGameLog(name);
   std::string first;
   if (!OpenOne(name, input.identity, input, first, reason)) {
-    if (reason.empty()) reason = kUnreadable;
+    if (reason.empty()) reason = kGameLogUnreadableReason;
     return false;
   }
   if (LooksLikeZip(first)) return AddMembers(input, inputs, reason);

@@ -9,10 +9,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
-#include <limits>
 #include <mutex>
 #include <new>
-#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -79,6 +77,7 @@ class ChunkPool {
             const ParallelOptions& options, bool keep_notices)
       : report_(report),
         keep_notices_(keep_notices),
+        merge_reader_(keep_notices),
         chunk_size_(std::max<std::size_t>(options.chunk_size, 1)),
         // Two chunks per thread keep every thread busy while the merge writes.
         slots_(static_cast<std::size_t>(std::max(options.threads, 1)) * 2) {
@@ -139,10 +138,15 @@ class ChunkPool {
   void read_chunk(Slot& slot, StretchReader& stretches);
   const Slot* wait(std::size_t log, std::uint64_t index);
   void release();
+  void free_oldest();
   void finish(std::size_t log);
 
   const Report& report_;
   const bool keep_notices_;
+  // The merge's own, for the stretches it reads again in order, straight
+  // into the report; used by the calling thread alone.
+  StretchReader merge_reader_;
+  Stretch again_;  // its rows and notices stay empty
   std::vector<std::unique_ptr<SerialFile>> files_;  // null: read in one pass elsewhere
   const std::size_t chunk_size_;
   std::vector<Slot> slots_;
@@ -234,10 +238,15 @@ const Slot* ChunkPool::wait(std::size_t log, std::uint64_t index) {
 void ChunkPool::release() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    slot_of(merged_).done = false;
-    ++merged_;
+    free_oldest();
   }
   room_.notify_one();  // one slot is free
+}
+
+// The oldest slot handed out takes a later chunk (under the lock).
+void ChunkPool::free_oldest() {
+  slot_of(merged_).done = false;
+  ++merged_;
 }
 
 // No worker reads game log `log` any more once this returns: none takes
@@ -251,8 +260,7 @@ void ChunkPool::finish(std::size_t log) {
     Slot& slot = slot_of(merged_);
     if (merged_ == handed_out_ || slot.log > log) return;
     done_.wait(lock, [&] { return slot.done; });
-    slot.done = false;
-    ++merged_;
+    free_oldest();
     room_.notify_one();
   }
 }
@@ -264,8 +272,6 @@ ReportCounts ChunkPool::rows(std::size_t log, CsvRowWriter& writer, NoticeSink& 
   if (log > 0) finish(log - 1);
   SerialFile& file = *files_[log];
   Merged merged;
-  StretchReader stretches(keep_notices_);  // for the stretches read again in order, here
-  Stretch again;                           // its rows and notices stay empty
   for (std::uint64_t index = 0; !merged.ended; ++index) {
     const std::uint64_t next_start = chunk_start(index + 1);
     const Slot* slot = wait(log, index);
@@ -277,9 +283,9 @@ ReportCounts ChunkPool::rows(std::size_t log, CsvRowWriter& writer, NoticeSink& 
       // From where the records really end to the first record boundary at
       // or after the next chunk's start, in order, with the true count,
       // straight into the report: nothing of it is kept in memory.
-      stretches.read_into(report_, file, merged.end, next_start, merged.counts.records, writer,
-                          notices, again);
-      Merge(again, writer, notices, merged);
+      merge_reader_.read_into(report_, file, merged.end, next_start, merged.counts.records,
+                              writer, notices, again_);
+      Merge(again_, writer, notices, merged);
     }
     if (slot != nullptr) release();
   }

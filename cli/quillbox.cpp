@@ -147,7 +147,8 @@ void AddName(Options& options, std::string_view name) {
 // still wins.
 Options ParseArguments(int argc, char** argv) {
   Options options;
-  options.run.parallel.threads = quillbox::DefaultThreadCount();
+  const unsigned processors = quillbox::UsableProcessorCount();
+  options.run.parallel.threads = quillbox::DefaultThreadCount(processors);
   bool names_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -185,8 +186,7 @@ Options ParseArguments(int argc, char** argv) {
   }
   // However many are asked for, no more reading threads than the process
   // has processors to run them on; one is the one-pass path.
-  options.run.parallel.threads =
-      quillbox::ReadingThreads(options.run.parallel.threads, quillbox::UsableProcessorCount());
+  options.run.parallel.threads = quillbox::ReadingThreads(options.run.parallel.threads, processors);
   if (options.run.report == nullptr) UsageError(options, "no command given");
   if (options.run.game_logs.empty()) UsageError(options, "no game log given");
   return options;

@@ -92,8 +92,7 @@ bool OpenGameLogs(const std::vector<std::string>& names, std::vector<GameLogInpu
 // The rows of one game log in one pass from its first byte, with a reader of
 // its own whose block is allocated here and released when it goes.
 ReportCounts ReadInOnePass(const Report& report, GameLogInput& log, CsvRowWriter& writer,
-                           NoticeSink& notices, LogOutcome& outcome) {
-  LineFieldCheck check;
+                           NoticeSink& notices, LineFieldCheck& check, LogOutcome& outcome) {
   std::string reason;
   std::unique_ptr<ReadableFile> source = OnePassSource(log, check, reason);
   if (!source) {
@@ -108,8 +107,6 @@ ReportCounts ReadInOnePass(const Report& report, GameLogInput& log, CsvRowWriter
   const ReportCounts counts = ReadReportRows(report, reader, writer, notices);
   outcome.read_failure = reader.failure();
   reader.close();  // the check has seen every byte read
-  // Data that ended early is told as such; what was read proves nothing.
-  outcome.looks_like_game_log = check.found() || !outcome.read_failure.empty();
   return counts;
 }
 
@@ -140,15 +137,15 @@ ReportCounts ReadGameLog(const Report& report, std::vector<GameLogInput>& logs, 
                          LogOutcome& outcome) {
   GameLogInput& log = logs[index];
   ReportCounts counts;
+  LineFieldCheck check;
   if (parallel != nullptr && log.seekable) {
     counts = parallel->rows(index, writer, notices, outcome.read_failure);
-    LineFieldCheck check;
     CheckFromFirstByte(*log.file, check);
-    // Data that ended early is told as such; what was read proves nothing.
-    outcome.looks_like_game_log = check.found() || !outcome.read_failure.empty();
   } else {
-    counts = ReadInOnePass(report, log, writer, notices, outcome);
+    counts = ReadInOnePass(report, log, writer, notices, check, outcome);
   }
+  // Data that ended early is told as such; what was read proves nothing.
+  outcome.looks_like_game_log = check.found() || !outcome.read_failure.empty();
   log.file.reset();
   return counts;
 }
@@ -197,6 +194,7 @@ bool RunReportCommand(const ReportCommand& command, NoticeSink& messages) {
     LogOutcome& outcome = outcomes.emplace_back();
     return ReadGameLog(*command.report, logs, index, writer, run_notices, parallel.get(), outcome);
   };
+  bool out_of_memory = false;
   try {
     RunReport(*command.report, names, rows, writer, notices, closing);
   } catch (const std::bad_alloc&) {
@@ -204,21 +202,16 @@ bool RunReportCommand(const ReportCommand& command, NoticeSink& messages) {
     // being read, which is told like a read that failed; the report keeps
     // what was written, a beginning of itself, and nothing after. The
     // reading threads stop before the files they read are let go.
+    out_of_memory = true;
     parallel.reset();
     for (GameLogInput& log : logs) log.file.reset();
     (void)writer.close();
-    if (outcomes.empty() && !logs.empty()) outcomes.emplace_back();
-    if (outcomes.empty()) {
+    if (logs.empty()) {
       messages.ShowNotice(FailureLine(kOutOfMemoryReason));
     } else {
+      if (outcomes.empty()) outcomes.emplace_back();
       outcomes.back().read_failure = kOutOfMemoryReason;
     }
-    (void)AllRead(logs, outcomes, messages);
-    if (writer.failed()) {
-      messages.ShowNotice(
-          FailureLine(CouldNotWriteReportText(command.report_name, writer.failure())));
-    }
-    return false;
   }
   const bool all_read = AllRead(logs, outcomes, messages);
   if (writer.failed()) {
@@ -226,7 +219,7 @@ bool RunReportCommand(const ReportCommand& command, NoticeSink& messages) {
         FailureLine(CouldNotWriteReportText(command.report_name, writer.failure())));
     return false;
   }
-  return all_read;
+  return all_read && !out_of_memory;
 }
 
 }  // namespace quillbox

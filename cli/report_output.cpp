@@ -16,20 +16,26 @@ namespace {
 // nothing is left unwritten in a buffer that anybody would read.
 [[noreturn]] void EndReaderGone() { std::_Exit(kReaderGoneStatus); }
 
+// Writes all of `data`; false on a failure, and the quiet end of the run
+// when the reader has gone.
+bool WriteAllOrEnd(ByteSink& sink, const char* data, std::size_t size, std::string& reason) {
+  switch (sink.write_all(data, size, reason)) {
+    case StreamWrite::kWritten:
+      return true;
+    case StreamWrite::kReaderGone:
+      EndReaderGone();
+    case StreamWrite::kFailed:
+      break;
+  }
+  return false;
+}
+
 // A stream as the writer's file.
 class StreamReport : public WritableFile {
  public:
   explicit StreamReport(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {}
   std::int64_t write(const char* data, std::size_t size, std::string& reason) override {
-    switch (sink_->write_all(data, size, reason)) {
-      case StreamWrite::kWritten:
-        return static_cast<std::int64_t>(size);
-      case StreamWrite::kReaderGone:
-        EndReaderGone();
-      case StreamWrite::kFailed:
-        break;
-    }
-    return -1;
+    return WriteAllOrEnd(*sink_, data, size, reason) ? static_cast<std::int64_t>(size) : -1;
   }
   bool finish(std::string& reason) override { return sink_->close(reason); }
 
@@ -58,15 +64,7 @@ bool OpenReport(const std::string& name, CsvRowWriter& writer, std::string& reas
 
 bool WriteToStandardOutput(const std::string& text) {
   std::string reason;
-  switch (StandardOutputStream()->write_all(text.data(), text.size(), reason)) {
-    case StreamWrite::kWritten:
-      return true;
-    case StreamWrite::kReaderGone:
-      EndReaderGone();
-    case StreamWrite::kFailed:
-      break;
-  }
-  return false;
+  return WriteAllOrEnd(*StandardOutputStream(), text.data(), text.size(), reason);
 }
 
 }  // namespace quillbox

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include "messages.h"
+
 namespace quillbox {
 namespace {
 
@@ -173,7 +175,7 @@ bool GameLogReader::fetch() {
   ended_ = true;
   if (got < 0) {
     fetch_failed_ = true;
-    record_failure(reason.empty() ? "The game log could not be read." : reason);
+    record_failure(reason.empty() ? kGameLogUnreadableReason : reason);
   }
   return false;
 }

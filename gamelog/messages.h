@@ -49,8 +49,7 @@ inline std::string SameAsGameLogNamedBeforeReason(const std::string& game_log_na
 // item too long for the memory there is); told by CouldNotReadGameLogText.
 inline constexpr const char* kOutOfMemoryReason = "Out of memory.";
 
-// The game log opened but its first bytes could not be read, and the system
-// gave no reason.
+// A read of the game log failed and the system gave no reason.
 inline constexpr const char* kGameLogUnreadableReason = "The game log could not be read.";
 
 }  // namespace quillbox

@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "default_threads.h"
+#include "processors.h"
 
 int main() {
-  std::printf("%d\n", quillbox::DefaultThreadCount());
+  std::printf("%d\n", quillbox::DefaultThreadCount(quillbox::UsableProcessorCount()));
   return 0;
 }
