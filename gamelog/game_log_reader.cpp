@@ -137,11 +137,10 @@ bool GameLogReader::open(std::unique_ptr<ReadableFile> source) {
   block_length_ = 0;
   index_ = 0;
   ended_ = false;
-  fetch_failed_ = false;
   stop_at_ = std::numeric_limits<std::uint64_t>::max();
   // The first block is fetched now, so that a file that cannot be read at
   // all fails here. An empty file is no failure: it is simply at its end.
-  if (!fetch() && fetch_failed_) {
+  if (!fetch() && failed()) {
     source_.reset();
     return false;
   }
@@ -174,7 +173,6 @@ bool GameLogReader::fetch() {
   }
   ended_ = true;
   if (got < 0) {
-    fetch_failed_ = true;
     record_failure(reason.empty() ? kGameLogUnreadableReason : reason);
   }
   return false;
@@ -298,7 +296,7 @@ void GameLogReader::read_item_by_rules(Item& item) {
     if (index_ == block_length_ && !fetch()) {
       // The data ended in any state: what was collected is the item. A failed
       // fetch instead gives an empty item, wherever in the item it happened.
-      if (fetch_failed_) item.clear();
+      if (failed()) item.clear();
       return;
     }
     switch (state) {

@@ -220,7 +220,6 @@ class GameLogReader {
   std::size_t block_length_ = 0;   // bytes fetched into block_
   std::size_t index_ = 0;          // the read position within block_
   bool ended_ = false;             // the data has ended or a fetch failed
-  bool fetch_failed_ = false;      // a fetch failed (the data ended early)
   std::uint64_t stop_at_ = std::numeric_limits<std::uint64_t>::max();  // see stop_at
   std::string failure_;
 };

@@ -47,16 +47,23 @@ unsigned AffinityCount() {
   return std::thread::hardware_concurrency();  // 0 when unknown as well
 }
 
+// The tighter of two processor counts, 0 standing for no limit.
+unsigned Tighter(unsigned a, unsigned b) {
+  if (a == 0) return b;
+  return b != 0 && b < a ? b : a;
+}
+
 // The tightest quota of the group at `path` under `base` and of each group
-// above it (a parent's quota bounds its children); 0 when none is set.
+// above it, up to the mount root `base` itself (a parent's quota bounds its
+// children); 0 when none is set.
 template <typename ReadQuota>
 unsigned TightestQuota(const std::string& base, std::string path, ReadQuota read_quota) {
   unsigned tightest = 0;
   while (true) {
-    const unsigned quota = read_quota(base + path);
-    if (quota != 0 && (tightest == 0 || quota < tightest)) tightest = quota;
+    tightest = Tighter(tightest, read_quota(base + path));
     if (path.empty() || path == "/") break;
-    path.erase(path.find_last_of('/'));
+    const std::size_t slash = path.find_last_of('/');
+    path.erase(slash == std::string::npos ? 0 : slash);
   }
   return tightest;
 }
@@ -72,13 +79,11 @@ unsigned V1Quota(const std::string& dir) {
 
 // The CPU quota over all the groups /proc/self/cgroup names ("ID:CONTROLLERS:
 // PATH" a line; cgroup v2's line has no controllers). Inside a container the
-// path may be the host's, so each group's mount root is tried as well.
+// path may be the host's, so each group's mount root is tried as well (the
+// walk up from the group's path ends there).
 unsigned CgroupQuota() {
   std::istringstream lines(FileText("/proc/self/cgroup"));
   unsigned tightest = 0;
-  const auto take = [&tightest](unsigned quota) {
-    if (quota != 0 && (tightest == 0 || quota < tightest)) tightest = quota;
-  };
   for (std::string line; std::getline(lines, line);) {
     const std::size_t first = line.find(':');
     const std::size_t second = line.find(':', first + 1);
@@ -88,13 +93,11 @@ unsigned CgroupQuota() {
     if (controllers.empty()) {
       for (const std::string& base :
            {std::string(kCgroupRoot), std::string(kCgroupRoot) + "/unified"}) {
-        take(TightestQuota(base, path, V2Quota));
-        take(V2Quota(base));
+        tightest = Tighter(tightest, TightestQuota(base, path, V2Quota));
       }
     } else if (("," + controllers + ",").find(",cpu,") != std::string::npos) {
       const std::string base = std::string(kCgroupRoot) + "/" + controllers;
-      take(TightestQuota(base, path, V1Quota));
-      take(V1Quota(base));
+      tightest = Tighter(tightest, TightestQuota(base, path, V1Quota));
     }
   }
   return tightest;
@@ -103,10 +106,7 @@ unsigned CgroupQuota() {
 }  // namespace
 
 unsigned UsableProcessorCount() {
-  unsigned processors = AffinityCount();
-  const unsigned quota = CgroupQuota();
-  if (quota != 0 && (processors == 0 || quota < processors)) processors = quota;
-  return std::max(processors, 1u);
+  return std::max(Tighter(AffinityCount(), CgroupQuota()), 1u);
 }
 
 }  // namespace quillbox
