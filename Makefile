@@ -13,10 +13,13 @@ all: build
 bootstrap:
 	@scripts/bootstrap.sh
 
-$(BUILD)/build.ninja:
+# Each build folder is configured only once the bootstrap is done (also with
+# make -j, which would otherwise start both at once).
+
+$(BUILD)/build.ninja: | bootstrap
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
-$(WINBUILD)/build.ninja:
+$(WINBUILD)/build.ninja: | bootstrap
 	cmake -S . -B $(WINBUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 
 build-linux: bootstrap $(BUILD)/build.ninja
@@ -39,7 +42,7 @@ test: test-linux test-win test-asan test-fuzz
 # UndefinedBehaviorSanitizer (no Qt: the toolkit's own libraries are not
 # instrumented).
 ASANBUILD := build-asan
-$(ASANBUILD)/build.ninja:
+$(ASANBUILD)/build.ninja: | bootstrap
 	cmake -S . -B $(ASANBUILD) -G Ninja $(CMAKE_FLAGS) -DQUILLBOX_SANITIZE=ON -DQUILLBOX_WITH_QT=OFF
 
 test-asan: bootstrap $(ASANBUILD)/build.ninja
@@ -52,7 +55,7 @@ test-asan: bootstrap $(ASANBUILD)/build.ninja
 # build-fuzz/corpus, the threaded-reading fuzzer's in build-fuzz/parallel.
 FUZZ_SECONDS ?= 60
 FUZZBUILD := build-fuzz
-$(FUZZBUILD)/build.ninja:
+$(FUZZBUILD)/build.ninja: | bootstrap
 	cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILLBOX_FUZZ=ON -DQUILLBOX_WITH_QT=OFF
 
 fuzz: bootstrap $(FUZZBUILD)/build.ninja

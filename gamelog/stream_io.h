@@ -1,7 +1,8 @@
 // Stream seam: the files the command-line tool reads or writes in one pass
 // (standard input, pipes, FIFOs, devices), its standard descriptors, and
-// the identity of a file. The desktop programs never call it; nothing here
-// throws, every failure comes back with the system's reason.
+// the identity of a file. The desktop programs use only the identity (to
+// refuse a report that is the game log); nothing here throws, every failure
+// comes back with the system's reason.
 #pragma once
 
 #include <cstddef>

@@ -16,7 +16,8 @@
 # look inside until the next run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-fresh=${FRESH_DIR:-/var/tmp/quillbox-fresh}
+# Absolute and resolved, as /proc/mounts and /proc/PID/root name it.
+fresh=$(realpath -m "${FRESH_DIR:-/var/tmp/quillbox-fresh}")
 root=$fresh/root
 logs=$fresh/logs
 suite=bookworm
@@ -60,6 +61,7 @@ fi
 mounted=()
 cleanup() {
   local status=$? pid n
+  set +e  # every step below is tried, whatever an earlier one gave
   # Whatever still runs inside the root (an Xvfb, a wineserver) was started
   # by this run; each is ended by its id before the mounts go.
   for pid in $(ls /proc | grep -E '^[0-9]+$'); do
@@ -89,7 +91,7 @@ if grep -q " $root/" /proc/mounts; then
   grep " $root/" /proc/mounts >&2
   exit 1
 fi
-rm -rf "$root" "$logs"
+rm -rf --one-file-system "$root" "$logs"
 mkdir -p "$root" "$logs"
 
 tarball=$fresh/$suite-base.tgz
@@ -101,12 +103,13 @@ if [ ! -f "$tarball" ]; then
   rm -rf "$fresh/tarball-work"
 fi
 echo "== debootstrap $suite into $root"
-if ! debootstrap --unpack-tarball="$tarball" "$suite" "$root" "$archive" \
-  >"$logs/debootstrap.log" 2>&1; then
-  echo "debootstrap: exit status $?"
+debootstrap --unpack-tarball="$tarball" "$suite" "$root" "$archive" \
+  >"$logs/debootstrap.log" 2>&1 || {
+  status=$?
+  echo "debootstrap: exit status $status"
   tail -n 30 "$logs/debootstrap.log"
   exit 1
-fi
+}
 
 # The root gets this machine's apt sources (the same archive, its updates
 # and security suites) and name service; nothing else of the host.
@@ -119,6 +122,9 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 mount_in_root /proc -t proc proc
 mount_in_root /sys -t sysfs sysfs
 mount_in_root /dev --bind /dev
+# What is mounted under the root's /dev (and its unmounting) stays there:
+# the host's /dev may be a shared mount.
+mount --make-rslave "$root/dev"
 mount_in_root /dev/pts --bind /dev/pts
 mount_in_root /dev/shm -t tmpfs tmpfs
 mount_in_root /tmp -t tmpfs tmpfs
